@@ -1,0 +1,25 @@
+import { defineConfig } from "vite";
+import vue from "@vitejs/plugin-vue";
+
+// The built page is embedded into the desktop executable and served from the root of
+// its own scheme (pelaso://app/index.html, files under /assets/), so every URL is absolute
+// from "/" and nothing may come from the network.
+export default defineConfig({
+  base: "/",
+  plugins: [vue()],
+  build: {
+    outDir: "dist",
+    emptyOutDir: true,
+    assetsDir: "assets",
+    sourcemap: false,
+    // WebKitGTK 2.40+ and current Chromium both run ES2022 natively.
+    target: "es2022",
+    cssTarget: ["safari16", "chrome111"],
+    reportCompressedSize: false,
+  },
+  test: {
+    environment: "happy-dom",
+    include: ["src/**/*.test.js"],
+    restoreMocks: true,
+  },
+});

@@ -1,0 +1,72 @@
+// The one application object: the service client, the settings, the shell hooks and every method
+// the page can call.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "host/bridge.h"
+#include "host/settings.h"
+#include "host/worker_pool.h"
+#include "platform/secret_store.h"
+#include "platform/shell.h"
+#include "service/client.h"
+
+namespace pelaso {
+
+struct AppConfig {
+  std::string apiURL;                  // the build's service address
+  std::filesystem::path settingsFile;  // settingsPath() in the program
+  platform::SecretStore* secrets = nullptr;
+  std::chrono::milliseconds httpTimeout = std::chrono::seconds(60);
+  std::size_t callThreads = 8;
+};
+
+class App {
+ public:
+  // Reads the settings, resets them to the build's address when they belong to another one, and
+  // prepares the client (base, organisation, token callback).
+  explicit App(AppConfig config);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // The window shell's options for this app. startHidden: "--hidden" was given.
+  platform::ShellOptions shellOptions(bool startHidden, bool automation = false);
+
+  // Shell hooks; run on the shell's thread.
+  void startup(platform::ShellContext& ctx);
+  void shutdown();
+
+  // Unminimises and shows the window; nothing before startup. Any thread.
+  void focus();
+  // Ends the shell (which then runs shutdown); nothing before startup. Any thread.
+  void Quit();
+
+  // Applies a change under the lock and writes a snapshot to the settings file outside it; a
+  // failing write is ignored (the change stays in memory). Any thread.
+  void save(const std::function<void(Settings&)>& change);
+  Settings settings() const;
+
+  service::Client& api() { return api_; }
+  Bridge& bridge() { return bridge_; }
+
+ private:
+  void onTokens(const std::string& refreshToken);
+  void emit(std::string name, std::optional<std::string> payloadJson = std::nullopt);
+  void exposeMethods();
+
+  AppConfig config_;
+  std::atomic<platform::ShellContext*> ctx_{nullptr};
+  service::Client api_;
+  mutable std::mutex mu_;  // guards settings_
+  Settings settings_;
+  WorkerPool calls_;
+  Bridge bridge_;
+};
+
+}  // namespace pelaso

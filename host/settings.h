@@ -1,0 +1,36 @@
+// The persisted choices of the user: settings.json in the user's configuration folder.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace pelaso {
+
+struct Settings {
+  std::string api_url;
+  std::string email;
+  std::string org_id;
+  std::string device_jid;
+  std::string relay_id;
+  bool relay_enabled = false;
+
+  bool operator==(const Settings&) const = default;
+};
+
+// <config folder>/pelaso-chat/settings.json; "./pelaso-chat/settings.json" when the folder is
+// unknown.
+std::filesystem::path settingsPath();
+
+// The record in the file; the empty record when it is missing or unreadable or not JSON. Fields of
+// the wrong type stay empty, unknown keys are ignored. Never fails.
+Settings loadSettings(const std::filesystem::path& path);
+
+// Writes the six keys in order, indented by two blanks, no trailing line end; the folder is made
+// owner-only (0700) and the file owner read/write (0600). The old file is replaced atomically.
+std::error_code saveSettings(const std::filesystem::path& path, const Settings& settings);
+
+// The file's text for a record.
+std::string encodeSettings(const Settings& settings);
+
+}  // namespace pelaso

@@ -1,0 +1,45 @@
+// The desktop transport between page and host: page calls arrive as script messages with a reply
+// (a promise on the page side); events go out as scripts, queued until the page says it is ready.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/shell.h"
+
+namespace pelaso::platform::gtk {
+
+inline constexpr const char* kMessageHandler = "pelaso";
+
+// Lives on the GTK main thread; every method must be called there.
+class PageBridge {
+ public:
+  PageBridge(WebKitUserContentManager* manager, std::function<void(PageCall)> onCall);
+  ~PageBridge();
+  PageBridge(const PageBridge&) = delete;
+  PageBridge& operator=(const PageBridge&) = delete;
+
+  void attach(WebKitWebView* view) { view_ = view; }
+  // A new document is loading: queue events until it is ready again.
+  void pageLoading() { ready_ = false; }
+  void emit(std::string name, std::optional<std::string> payloadJson);
+
+ private:
+  static gboolean onMessage(WebKitUserContentManager*, JSCValue* value,
+                            WebKitScriptMessageReply* reply, gpointer self);
+  void handle(JSCValue* value, WebKitScriptMessageReply* reply);
+  void deliver(const std::string& script);
+
+  WebKitUserContentManager* manager_;
+  WebKitWebView* view_ = nullptr;
+  std::function<void(PageCall)> onCall_;
+  gulong handlerId_ = 0;
+  bool ready_ = false;
+  std::deque<std::string> pending_;  // event scripts waiting for the page
+};
+
+}  // namespace pelaso::platform::gtk

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the service simulator and opens the app against it.
+# On a desktop the window opens on your display; without one it runs on a virtual display.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/setup.sh"
+"$top/scripts/build.sh"
+
+sim_pid=
+stop() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; wait 2>/dev/null || true; }
+trap stop EXIT
+node "$top/sim/src/main.js" &
+sim_pid=$!
+echo "Demo accounts: owner@demo.test / agent@demo.test, password demo-pelaso"
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  "$top/build/host/pelaso-chat" "$@"
+else
+  "$top/scripts/desktop-session.sh" "$top/build/host/pelaso-chat" "$@"
+fi

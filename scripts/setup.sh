@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs what is missing on a Debian 12 machine (as root, or through sudo): the build tools,
+# the libraries, the test tools and the npm packages of frontend/, sim/ and e2e/.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+
+packages=(
+  # build
+  build-essential cmake pkg-config git nodejs npm
+  libwebkit2gtk-4.1-dev libgtk-3-dev libcurl4-openssl-dev libsecret-1-dev
+  libayatana-appindicator3-dev libnotify-dev nlohmann-json3-dev libsimdjson-dev libboost-dev libssl-dev
+  # tests and the virtual desktop
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools at-spi2-core
+  webkit2gtk-driver chromium x11-utils xdotool imagemagick fonts-dejavu-core procps psmisc
+)
+
+sudo_cmd=()
+[ "$(id -u)" = 0 ] || sudo_cmd=(sudo)
+
+missing=()
+for p in "${packages[@]}"; do
+  if [ "$p" = nodejs ] || [ "$p" = npm ]; then
+    command -v "$p" >/dev/null 2>&1 || command -v node >/dev/null 2>&1 || missing+=("$p")
+    continue
+  fi
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# npm packages, reinstalled only when a lock file changed.
+for dir in frontend sim e2e; do
+  [ -f "$top/$dir/package-lock.json" ] || continue
+  stamp="$top/$dir/node_modules/.pelaso-lock"
+  want=$(sha256sum "$top/$dir/package-lock.json" | cut -d' ' -f1)
+  if [ "$(cat "$stamp" 2>/dev/null)" != "$want" ]; then
+    echo "setup: npm ci in $dir"
+    (cd "$top/$dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+    echo "$want" >"$stamp"
+  fi
+done

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with warnings as errors, and runs every test: the C++ tests
+# (inside a private virtual desktop), the simulator's tests and the page's tests.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/setup.sh"
+export PELASO_BUILD_DIR=${PELASO_BUILD_DIR:-$top/build}
+"$top/scripts/build.sh" -DPELASO_WERROR=ON -DPELASO_BUILD_TESTS=ON
+mkdir -p "$top/test-artifacts"
+
+failed=0
+step() {
+  echo "== $1"
+  shift
+  "$@" || { echo "!! failed: $*"; failed=1; }
+}
+
+step "simulator" bash -c "cd '$top/sim' && npm test --silent"
+step "page" bash -c "cd '$top/frontend' && npm test --silent"
+step "host (C++)" "$top/scripts/desktop-session.sh" \
+  ctest --test-dir "$PELASO_BUILD_DIR" --output-on-failure --timeout 300 -j2
+
+exit "$failed"

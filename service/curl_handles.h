@@ -1,0 +1,34 @@
+// Owning handles for libcurl objects, and the one-time library set-up.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace pelaso::service {
+
+struct CurlEasyDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct CurlSlistDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct CurlMimeDeleter {
+  void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+};
+struct CurlShareDeleter {
+  void operator()(CURLSH* share) const { curl_share_cleanup(share); }
+};
+
+using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
+using CurlSlist = std::unique_ptr<curl_slist, CurlSlistDeleter>;
+using CurlMime = std::unique_ptr<curl_mime, CurlMimeDeleter>;
+using CurlShare = std::unique_ptr<CURLSH, CurlShareDeleter>;
+
+// curl_global_init, once per process, before the first handle; any thread.
+void ensureCurlInitialized();
+
+// Appends one line to a header list; throws std::bad_alloc when curl cannot.
+void appendHeader(CurlSlist& list, const char* line);
+
+}  // namespace pelaso::service

@@ -1,0 +1,16 @@
+import { createRouter } from "../http/router.js";
+import { authRoutes } from "./auth.js";
+import { deviceRoutes } from "./devices.js";
+import { meRoutes } from "./me.js";
+import { orgRoutes } from "./orgs.js";
+
+// Each area registers its HTTP routes on `http` and its WebSocket endpoints on
+// `ws` (matched as GET).
+const AREAS = [authRoutes, meRoutes, orgRoutes, deviceRoutes];
+
+export function createApiRouter() {
+  const apiRouter = createRouter();
+  const wsRouter = createRouter();
+  for (const area of AREAS) area({ http: apiRouter, ws: wsRouter });
+  return { apiRouter, wsRouter };
+}

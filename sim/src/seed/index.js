@@ -1,0 +1,12 @@
+import { seedDevices } from "./devices.js";
+import { seedOrgs } from "./orgs.js";
+import { seedUsers } from "./users.js";
+
+// A fresh copy of the demo data; every reset starts from one.
+export function createSeed() {
+  return {
+    users: seedUsers(),
+    orgs: seedOrgs(),
+    devices: seedDevices(),
+  };
+}

@@ -1,0 +1,16 @@
+export const PERMISSIONS = Object.freeze([
+  "org.chat.read",
+  "org.chat.reply",
+  "org.chat.manage",
+  "org.chat.supervise",
+  "org.contact.manage",
+  "org.device.manage",
+  "org.broadcast.manage",
+  "org.auto-reply.manage",
+  "org.flow.manage",
+  "org.ai.manage",
+  "org.report.view",
+  "org.activity.view",
+  "org.webhook.manage",
+  "org.api-key.manage",
+]);

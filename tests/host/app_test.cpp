@@ -1,0 +1,179 @@
+#include "host/app.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "host/credentials.h"
+#include "platform/headless/headless_shell.h"
+#include "platform/headless/memory_secret_store.h"
+#include "temp_dir.h"
+
+namespace pelaso {
+namespace {
+
+constexpr const char* kApi = "http://127.0.0.1:9";
+
+// An App on the headless shell, run on its own thread like the real shell's loop.
+class AppTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<App> makeApp() {
+    AppConfig config;
+    config.apiURL = kApi;
+    config.settingsFile = settingsFile();
+    config.secrets = &secrets;
+    config.callThreads = 2;
+    return std::make_unique<App>(std::move(config));
+  }
+
+  void runShell(App& app, bool hidden = false) {
+    options = app.shellOptions(hidden);
+    running = std::async(std::launch::async, [this] { return shell.run(options); });
+    ASSERT_TRUE(shell.waitUntilStarted(std::chrono::seconds(10)));
+  }
+
+  std::filesystem::path settingsFile() const {
+    return dir.path() / "pelaso-chat" / "settings.json";
+  }
+
+  void writeSettings(const std::string& text) {
+    std::filesystem::create_directories(settingsFile().parent_path());
+    std::ofstream(settingsFile()) << text;
+  }
+
+  test::TempDir dir;
+  platform::MemorySecretStore secrets;
+  platform::HeadlessShell shell;
+  platform::ShellOptions options;
+  std::future<std::optional<std::string>> running;
+};
+
+TEST_F(AppTest, StartResetsSettingsOfAnotherServiceInMemoryOnly) {
+  struct Case {
+    const char* name;
+    const char* file;
+    Settings want;
+  };
+  const Case cases[] = {
+      {"another address",
+       R"({"api_url":"https://old.example","email":"a@b.id","org_id":"o1","device_jid":"d1","relay_id":"r1","relay_enabled":true})",
+       {kApi, "a@b.id", "", "", "r1", true}},
+      {"no address",
+       R"({"email":"a@b.id","org_id":"o1","device_jid":"d1"})",
+       {kApi, "a@b.id", "", "", "", false}},
+      {"same address",
+       R"({"api_url":"http://127.0.0.1:9","org_id":"o1","device_jid":"d1"})",
+       {kApi, "", "o1", "d1", "", false}},
+  };
+  for (const auto& c : cases) {
+    writeSettings(c.file);
+    auto app = makeApp();
+    EXPECT_EQ(app->settings(), c.want) << c.name;
+    EXPECT_EQ(app->api().tokens().org, c.want.org_id) << c.name;
+    EXPECT_EQ(app->api().tokens().base, kApi) << c.name;
+    std::ifstream in(settingsFile());
+    std::string onDisk((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(onDisk, c.file) << c.name << ": the file is rewritten only by a save";
+  }
+}
+
+TEST_F(AppTest, SaveWritesASnapshotAndKeepsMemoryWhenTheWriteFails) {
+  auto app = makeApp();
+  app->save([](Settings& s) { s.email = "sari@toko.id"; });
+  EXPECT_EQ(loadSettings(settingsFile()).email, "sari@toko.id");
+  EXPECT_EQ(loadSettings(settingsFile()).api_url, kApi);
+
+  // Make the folder unwritable by putting a file where it must be.
+  std::filesystem::remove_all(settingsFile().parent_path());
+  std::ofstream(settingsFile().parent_path()) << "x";
+  app->save([](Settings& s) { s.org_id = "o2"; });
+  EXPECT_EQ(app->settings().org_id, "o2");
+}
+
+TEST_F(AppTest, ConcurrentSavesEachWriteACompleteFile) {
+  auto app = makeApp();
+  std::vector<std::jthread> writers;
+  for (int t = 0; t < 4; ++t) {
+    writers.emplace_back([&, t] {
+      for (int i = 0; i < 25; ++i) {
+        app->save(
+            [&](Settings& s) { s.org_id = "org-" + std::to_string(t) + "-" + std::to_string(i); });
+      }
+    });
+  }
+  writers.clear();
+  auto onDisk = loadSettings(settingsFile());
+  EXPECT_EQ(onDisk.api_url, kApi);
+  EXPECT_EQ(onDisk.org_id.rfind("org-", 0), 0u) << "a torn or empty file: " << onDisk.org_id;
+}
+
+TEST_F(AppTest, TokenChangesReachTheCredentialStoreAndExpiryReachesThePage) {
+  auto app = makeApp();
+  // Before the shell runs: the token is stored, but there is no page to tell.
+  app->api().setTokens("a1", "r1");
+  EXPECT_EQ(loadRefreshToken(secrets, kApi), "r1");
+  app->api().setTokens("", "");
+  EXPECT_EQ(loadRefreshToken(secrets, kApi), "");
+  EXPECT_TRUE(shell.events().empty());
+
+  runShell(*app);
+  app->api().setTokens("a2", "r2");
+  EXPECT_EQ(loadRefreshToken(secrets, kApi), "r2");
+  EXPECT_TRUE(shell.events().empty());
+  app->api().setTokens("", "");
+  ASSERT_EQ(shell.events().size(), 1u);
+  EXPECT_EQ(shell.events()[0].name, "auth:expired");
+  EXPECT_FALSE(shell.events()[0].payload.has_value());
+  EXPECT_EQ(loadRefreshToken(secrets, kApi), "");
+
+  app->Quit();
+  EXPECT_EQ(running.get(), std::nullopt);
+}
+
+TEST_F(AppTest, WindowOperationsWaitForTheShell) {
+  auto app = makeApp();
+  app->focus();  // no context yet: nothing happens, nothing crashes
+  app->Quit();
+  runShell(*app, /*hidden=*/true);
+  EXPECT_FALSE(shell.visible());
+  options.onSecondInstance();  // a second launch brings the window forward
+  EXPECT_TRUE(shell.visible());
+  EXPECT_EQ(shell.showCount(), 1);
+  EXPECT_EQ(shell.title(), "Pelaso Chat");
+  app->Quit();
+  EXPECT_EQ(running.get(), std::nullopt);
+}
+
+TEST_F(AppTest, QuitFromThePageEndsTheShell) {
+  auto app = makeApp();
+  runShell(*app);
+  std::promise<platform::CallResult> answer;
+  options.onCall({R"({"method":"Quit","args":[]})",
+                  [&](platform::CallResult r) { answer.set_value(std::move(r)); }});
+  auto result = answer.get_future().get();
+  EXPECT_TRUE(result.ok);
+  EXPECT_EQ(result.value, "null");
+  ASSERT_EQ(running.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(running.get(), std::nullopt);
+}
+
+TEST_F(AppTest, WindowOptions) {
+  auto app = makeApp();
+  auto o = app->shellOptions(false);
+  EXPECT_EQ(o.width, 1180);
+  EXPECT_EQ(o.height, 760);
+  EXPECT_EQ(o.minWidth, 760);
+  EXPECT_EQ(o.minHeight, 520);
+  EXPECT_EQ(o.background.r, 244);
+  EXPECT_EQ(o.background.g, 245);
+  EXPECT_EQ(o.background.b, 247);
+  EXPECT_EQ(o.background.a, 1);
+  EXPECT_TRUE(o.hideOnClose);
+  EXPECT_FALSE(o.iconPng.empty());
+  EXPECT_EQ(o.iconPng.substr(1, 3), "PNG");
+}
+
+}  // namespace
+}  // namespace pelaso

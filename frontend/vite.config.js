@@ -20,6 +20,7 @@ export default defineConfig({
   test: {
     environment: "happy-dom",
     include: ["src/**/*.test.js"],
+    setupFiles: ["src/testing/setup.js"],
     restoreMocks: true,
   },
 });

@@ -91,11 +91,8 @@ void App::emit(std::string name, std::optional<std::string> payloadJson) {
   if (auto* ctx = ctx_.load()) ctx->emit(std::move(name), std::move(payloadJson));
 }
 
-void App::exposeMethods() {
-  bridge_.expose("Quit", [this](const nlohmann::json&) {
-    Quit();
-    return std::string("null");
-  });
-}
+void App::live(bool) {}
+
+void App::syncRelay() {}
 
 }  // namespace pelaso

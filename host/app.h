@@ -52,13 +52,27 @@ class App {
   void save(const std::function<void(Settings&)>& change);
   Settings settings() const;
 
+  // Session and the choice of organisation and number (host/app_session.cpp). Results are JSON.
+  std::string Boot();
+  std::string Login(const std::string& server, const std::string& email,
+                    const std::string& password);
+  void Logout();
+  std::string Orgs();
+  void SelectOrg(const std::string& id);
+  std::string Devices();
+  void SelectDevice(const std::string& jid);
+
   service::Client& api() { return api_; }
   Bridge& bridge() { return bridge_; }
 
  private:
   void onTokens(const std::string& refreshToken);
   void emit(std::string name, std::optional<std::string> payloadJson = std::nullopt);
-  void exposeMethods();
+  void exposeMethods();  // host/app_methods.cpp
+  // Starts (true) or stops (false) the live feeds.
+  void live(bool on);
+  // Brings the relay in line with the settings and the session.
+  void syncRelay();
 
   AppConfig config_;
   std::atomic<platform::ShellContext*> ctx_{nullptr};

@@ -68,7 +68,9 @@ Settings loadSettings(const std::filesystem::path& path) {
   return settings;
 }
 
-std::string encodeSettings(const Settings& settings) {
+namespace {
+
+nlohmann::ordered_json toJson(const Settings& settings) {
   nlohmann::ordered_json object;
   object["api_url"] = settings.api_url;
   object["email"] = settings.email;
@@ -76,7 +78,17 @@ std::string encodeSettings(const Settings& settings) {
   object["device_jid"] = settings.device_jid;
   object["relay_id"] = settings.relay_id;
   object["relay_enabled"] = settings.relay_enabled;
-  return object.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return object;
+}
+
+}  // namespace
+
+std::string encodeSettings(const Settings& settings) {
+  return toJson(settings).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::string settingsJson(const Settings& settings) {
+  return toJson(settings).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::error_code saveSettings(const std::filesystem::path& path, const Settings& settings) {

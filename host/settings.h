@@ -32,5 +32,7 @@ std::error_code saveSettings(const std::filesystem::path& path, const Settings& 
 
 // The file's text for a record.
 std::string encodeSettings(const Settings& settings);
+// The record as a compact JSON object, keys in file order (what the page receives).
+std::string settingsJson(const Settings& settings);
 
 }  // namespace pelaso

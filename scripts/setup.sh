@@ -13,6 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools at-spi2-core
   webkit2gtk-driver chromium x11-utils xdotool imagemagick fonts-dejavu-core procps psmisc
+  tinyproxy-bin python3-gi
 )
 
 sudo_cmd=()

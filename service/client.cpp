@@ -142,6 +142,12 @@ void Client::setTokens(std::string access, std::string refresh) {
   }
 }
 
+void Client::setTokensQuietly(std::string access, std::string refresh) {
+  std::lock_guard lock(impl_->mu);
+  impl_->access = std::move(access);
+  impl_->refresh = std::move(refresh);
+}
+
 Envelope Client::callEnv(std::string_view method, std::string_view path, const Query& query,
                          const BodyFn& body) {
   for (bool firstAttempt = true;; firstAttempt = false) {

@@ -75,6 +75,8 @@ class Client {
   Snapshot tokens() const;
   std::string refreshToken() const;
   void setTokens(std::string access, std::string refresh);
+  // Sets both tokens without running the token callback: nothing is stored, deleted or announced.
+  void setTokensQuietly(std::string access, std::string refresh);
 
   // Sends with the refresh-and-retry rule; throws pelaso::Error with the user's text.
   Envelope callEnv(std::string_view method, std::string_view path, const Query& query,

@@ -1,21 +1,151 @@
-import { afterEach, describe, expect, it, vi } from "vitest";
-import { mount } from "@vue/test-utils";
+import { afterEach, describe, expect, it } from "vitest";
+import { flushPromises, mount } from "@vue/test-utils";
+import { installFakeHost, removeFakeHost } from "./testing/fakeHost.js";
 
-afterEach(() => {
-  delete window.webkit;
-  delete window.__pelasoHost;
-});
+afterEach(removeFakeHost);
 
-describe("App", () => {
-  it.each([
-    ["desktop", { messageHandlers: { pelaso: { postMessage: () => Promise.resolve() } } }],
-    ["browser", undefined],
-  ])("shows the %s transport it found", async (expected, webkit) => {
-    window.webkit = webkit;
-    vi.resetModules();
-    const { default: App } = await import("./App.vue");
-    const wrapper = mount(App);
-    expect(wrapper.get("#bridge-transport").text()).toBe(expected);
+const SETTINGS = { api_url: "https://api.pelaso.test", email: "sari@toko.test", org_id: "2" };
+const SARI = { id: 3, full_name: "Sari Wulandari", email: "sari@toko.test" };
+const ORGS = [
+  { id: 1, name: "Toko Sari", is_owner: true, permissions: [] },
+  { id: 2, name: "Sari Cabang Bandung", is_owner: false, permissions: ["org.chat.read"] },
+];
+
+// The root view against a fake host whose handlers the test may replace.
+async function start(handlers = {}) {
+  const host = installFakeHost({
+    Boot: () => ({ settings: SETTINGS, user: null }),
+    Login: (url, email, password) => {
+      if (password !== "rahasia") throw "email atau kata sandi salah";
+      return { ...SARI, email: email.trim() };
+    },
+    Logout: () => null,
+    Orgs: () => ORGS,
+    ...handlers,
+  });
+  const { default: App } = await import("./App.vue");
+  const wrapper = mount(App, { attachTo: document.body });
+  return { host, wrapper };
+}
+
+async function logIn(wrapper, password, email) {
+  if (email !== undefined) await wrapper.get("#login-email").setValue(email);
+  await wrapper.get("#login-password").setValue(password);
+  await wrapper.get("form").trigger("submit");
+  await flushPromises();
+}
+
+describe("root view", () => {
+  it("shows the splash until Boot answers, then the login with the stored e-mail", async () => {
+    let answerBoot;
+    const { wrapper } = await start({
+      Boot: () => new Promise((resolve) => (answerBoot = resolve)),
+    });
     expect(wrapper.text()).toContain("Memuat…");
+    expect(wrapper.find("form").exists()).toBe(false);
+
+    answerBoot({ settings: SETTINGS, user: null });
+    await flushPromises();
+    expect(wrapper.text()).not.toContain("Memuat…");
+    expect(wrapper.get("#login-email").element.value).toBe("sari@toko.test");
+    expect(document.activeElement).toBe(wrapper.get("#login-password").element);
+    expect(wrapper.find('[role="alert"]').exists()).toBe(false);
+    wrapper.unmount();
+  });
+
+  it("goes straight to the signed-in view when Boot restores a session", async () => {
+    const { wrapper } = await start({ Boot: () => ({ settings: SETTINGS, user: SARI }) });
+    await flushPromises();
+    expect(wrapper.text()).toContain("Sari Wulandari");
+    expect(wrapper.findAll("li").map((li) => li.text())).toEqual([
+      "Toko Sari",
+      "Sari Cabang Bandung",
+    ]);
+    wrapper.unmount();
+  });
+
+  it("shows the host's error under the form, clears the password and leaves the button usable", async () => {
+    const { host, wrapper } = await start();
+    await flushPromises();
+    await logIn(wrapper, "salah");
+
+    expect(wrapper.get('[role="alert"]').text()).toBe("email atau kata sandi salah");
+    expect(wrapper.get("#login-password").element.value).toBe("");
+    expect(wrapper.get('button[type="submit"]').attributes("disabled")).toBeUndefined();
+    expect(host.calls.find((c) => c.method === "Login").args).toEqual([
+      "https://api.pelaso.test",
+      "sari@toko.test",
+      "salah",
+    ]);
+    wrapper.unmount();
+  });
+
+  it("is busy while signing in, then shows the user and the organisations", async () => {
+    let answerLogin;
+    const { wrapper } = await start({
+      Login: () => new Promise((resolve) => (answerLogin = resolve)),
+    });
+    await flushPromises();
+    await logIn(wrapper, "rahasia");
+    const button = wrapper.get('button[type="submit"]');
+    expect(button.text()).toBe("Masuk…");
+    expect(button.attributes("disabled")).toBeDefined();
+
+    answerLogin(SARI);
+    await flushPromises();
+    expect(wrapper.find("form").exists()).toBe(false);
+    expect(wrapper.text()).toContain("Sari Wulandari");
+    expect(wrapper.text()).toContain("sari@toko.test");
+    expect(wrapper.text()).toContain("Sari Cabang Bandung");
+    wrapper.unmount();
+  });
+
+  it("logs out to an empty login that keeps the trimmed e-mail just used", async () => {
+    const { host, wrapper } = await start({ Boot: () => ({ settings: {}, user: null }) });
+    await flushPromises();
+    await logIn(wrapper, "rahasia", "  budi@toko.test ");
+    expect(wrapper.text()).toContain("Sari Wulandari");
+
+    await wrapper
+      .findAll("button")
+      .find((b) => b.text() === "Keluar")
+      .trigger("click");
+    await flushPromises();
+    expect(host.methodsCalled()).toContain("Logout");
+    expect(wrapper.get("#login-email").element.value).toBe("budi@toko.test");
+    expect(wrapper.get("#login-password").element.value).toBe("");
+    expect(wrapper.find('[role="alert"]').exists()).toBe(false);
+    wrapper.unmount();
+  });
+
+  it("returns to the login with the expiry message on auth:expired, and ignores it there", async () => {
+    const { host, wrapper } = await start({ Boot: () => ({ settings: SETTINGS, user: SARI }) });
+    await flushPromises();
+
+    host.emit("auth:expired");
+    await flushPromises();
+    expect(wrapper.get('[role="alert"]').text()).toBe("Sesi berakhir, silakan login lagi.");
+    expect(wrapper.get("#login-email").element.value).toBe("sari@toko.test");
+
+    await wrapper.get("#login-email").setValue("lain@toko.test");
+    host.emit("auth:expired");
+    await flushPromises();
+    expect(wrapper.get("#login-email").element.value).toBe("lain@toko.test");
+
+    await logIn(wrapper, "rahasia");
+    expect(wrapper.text()).toContain("Sari Wulandari");
+    wrapper.unmount();
+  });
+
+  it("offers the login with the reason when the host does not answer Boot", async () => {
+    const { wrapper } = await start({
+      Boot: () => {
+        throw "host tidak tersedia";
+      },
+    });
+    await flushPromises();
+    expect(wrapper.get('[role="alert"]').text()).toBe("host tidak tersedia");
+    expect(wrapper.get("#bridge-transport").text()).toBe("desktop");
+    wrapper.unmount();
   });
 });

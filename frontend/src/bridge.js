@@ -1,35 +1,66 @@
 // The page's only way out of its window: calls to the host's App methods, the host's
-// named events, and the page-runtime helpers. Screens import from here and never touch
-// the transport underneath.
+// named events, and the page-runtime helpers. Screens import from here (through core.js)
+// and never touch the transport underneath.
 //
 // Desktop transport: the window registers a script message handler "pelaso" with reply
 // support, so postMessage({method, args}) returns a promise that settles with the method's
 // result or its error text. The host pushes events by evaluating
 // window.__pelasoHost.dispatch(name, payload) and holds them back until the page has
 // posted {ready: true}.
+//
+// Browser transport (bridgeSocket.js): when the host serves the page over loopback HTTP
+// instead, calls, answers and events travel over a WebSocket to the same host.
 
-export const NO_HOST = "host tidak tersedia";
+import { NO_HOST, createSocketTransport, socketUrl } from "./bridgeSocket.js";
 
-// A transport is { name, send(message) -> Promise }. Only the desktop one exists so far;
-// the browser transport (WebSocket to the host) goes in pickTransport beside it.
+export { NO_HOST };
+
+// A transport is { name, call(method, args) -> Promise }.
 function desktopTransport(handler) {
-  return {
-    name: "desktop",
-    send: (message) => handler.postMessage(message),
-  };
+  const post = (message) => handler.postMessage(message);
+  // Only now can the host deliver events; what it queued before arrives right after this.
+  try {
+    Promise.resolve(post({ ready: true })).catch(() => {});
+  } catch {
+    // The host simply keeps its queue; nothing on the page depends on this reply.
+  }
+  return { name: "desktop", call: (method, args) => post({ method, args }) };
 }
 
+// A page opened some other way (a file, a foreign scheme) has nobody to talk to.
 function missingTransport() {
-  return {
-    name: "browser",
-    send: () => Promise.reject(new Error(NO_HOST)),
-  };
+  return { name: "none", call: () => Promise.reject(new Error(NO_HOST)) };
 }
 
 function pickTransport() {
   const handler = window.webkit?.messageHandlers?.pelaso;
-  return handler ? desktopTransport(handler) : missingTransport();
+  if (handler) return desktopTransport(handler);
+  if (/^https?:$/.test(window.location.protocol)) {
+    return createSocketTransport(socketUrl(window.location), dispatch);
+  }
+  return missingTransport();
 }
+
+// Event name -> list of registrations. A registration is its own object so that the same
+// function subscribed twice is two subscriptions, each removed by its own unsubscribe.
+const listeners = new Map();
+
+// Called by the transport, once per event, in the order the events happen. Listeners added
+// or removed by a handler take effect from the next event on.
+function dispatch(name, payload) {
+  const list = listeners.get(name);
+  if (!list) return;
+  for (const { handler } of [...list]) {
+    try {
+      handler(payload);
+    } catch (err) {
+      console.error(`handler of "${name}" failed:`, err);
+    }
+  }
+}
+
+// The desktop host evaluates dispatch calls; in browser mode tests may use it the same way.
+window.__pelasoHost = { dispatch };
 
 const transport = pickTransport();
 
@@ -50,25 +81,21 @@ function toError(reason) {
 export async function call(method, ...args) {
   try {
     const plainArgs = JSON.parse(JSON.stringify(args));
-    return await transport.send({ method, args: plainArgs });
+    return await transport.call(method, plainArgs);
   } catch (reason) {
     throw toError(reason);
   }
 }
 
-/** Which transport the page found: "desktop" or "browser". */
+/** Which transport the page found: "desktop", "browser" or "none". */
 export function transportName() {
   return transport.name;
 }
 
 /** The operating system the page runs on; "linux" is the only value screens test. */
 export async function platform() {
-  return { platform: transport.name === "desktop" ? "linux" : "" };
+  return { platform: transport.name === "none" ? "" : "linux" };
 }
-
-// Event name -> list of registrations. A registration is its own object so that the same
-// function subscribed twice is two subscriptions, each removed by its own unsubscribe.
-const listeners = new Map();
 
 /** Subscribes to a host event; returns the function that ends this subscription. */
 export function onEvent(name, handler) {
@@ -90,25 +117,51 @@ export function offEvents(...names) {
   for (const name of names.flat()) listeners.delete(name);
 }
 
-// Called by the host, once per event, in the order the events happen. Listeners added or
-// removed by a handler take effect from the next event on.
-function dispatch(name, payload) {
-  const list = listeners.get(name);
-  if (!list) return;
-  for (const { handler } of [...list]) {
-    try {
-      handler(payload);
-    } catch (err) {
-      console.error(`handler of "${name}" failed:`, err);
-    }
-  }
+export const FILE_DROP_EVENT = "files:drop";
+
+let endFileDrop = null;
+
+/**
+ * Registers the one receiver of files dropped anywhere on the window: cb(x, y, paths)
+ * with the drop point and the files' local paths. A new registration replaces the old.
+ */
+export function onFileDrop(cb) {
+  offFileDrop();
+  endFileDrop = onEvent(FILE_DROP_EVENT, (drop) =>
+    cb(drop?.x ?? 0, drop?.y ?? 0, drop?.paths ?? []),
+  );
 }
 
-window.__pelasoHost = { dispatch };
+/** Removes the file drop receiver, if any. */
+export function offFileDrop() {
+  endFileDrop?.();
+  endFileDrop = null;
+}
 
-// Only now can the host deliver events; what it queued before arrives right after this.
-try {
-  Promise.resolve(transport.send({ ready: true })).catch(() => {});
-} catch {
-  // The host will simply keep its queue; nothing on the page depends on this reply.
+/**
+ * Puts text on the system clipboard. The asynchronous clipboard API needs a secure
+ * context and, in some web views, a user gesture; the copy command on a hidden text area
+ * covers the rest.
+ */
+export async function setClipboardText(text) {
+  try {
+    await navigator.clipboard.writeText(text);
+    return;
+  } catch {
+    // fall through to the copy command
+  }
+  const area = document.createElement("textarea");
+  area.value = text;
+  area.setAttribute("readonly", "");
+  area.style.cssText = "position:fixed;top:0;left:0;width:1px;height:1px;opacity:0";
+  document.body.appendChild(area);
+  const focused = document.activeElement;
+  try {
+    area.focus();
+    area.select();
+    if (!document.execCommand("copy")) throw new Error("tidak bisa menyalin ke papan klip");
+  } finally {
+    area.remove();
+    focused?.focus?.();
+  }
 }

@@ -25,6 +25,7 @@ async function loadBridge({ reply, onReady, transport = true } = {}) {
 afterEach(() => {
   delete window.webkit;
   delete window.__pelasoHost;
+  delete document.execCommand;
 });
 
 describe("call", () => {
@@ -75,12 +76,18 @@ describe("call", () => {
     });
   });
 
-  it("rejects every call when there is no host transport", async () => {
-    const { bridge } = await loadBridge({ transport: false });
-    expect(bridge.transportName()).toBe("browser");
-    const err = await bridge.call("Boot").catch((e) => e);
-    expect(err).toBeInstanceOf(Error);
-    expect(err.message).toBe("host tidak tersedia");
+  it("rejects every call when the page has neither the handler nor a host to connect to", async () => {
+    window.happyDOM.setURL("file:///tmp/index.html");
+    try {
+      const { bridge } = await loadBridge({ transport: false });
+      expect(bridge.transportName()).toBe("none");
+      await expect(bridge.platform()).resolves.toEqual({ platform: "" });
+      const err = await bridge.call("Boot").catch((e) => e);
+      expect(err).toBeInstanceOf(Error);
+      expect(err.message).toBe("host tidak tersedia");
+    } finally {
+      window.happyDOM.setURL("http://localhost:3000/");
+    }
   });
 
   it("reports the desktop transport and platform", async () => {
@@ -212,5 +219,57 @@ describe("events", () => {
   it("ignores events nobody listens to", async () => {
     const { dispatch } = await loadBridge();
     expect(() => dispatch("frame", {})).not.toThrow();
+  });
+});
+
+describe("file drop", () => {
+  it("hands the drop point and paths to the one registered receiver", async () => {
+    const { bridge, dispatch } = await loadBridge();
+    const first = vi.fn();
+    const second = vi.fn();
+    bridge.onFileDrop(first);
+    bridge.onFileDrop(second);
+
+    dispatch("files:drop", { x: 120, y: 48, paths: ["/home/a/foto.jpg", "/home/a/b.pdf"] });
+    expect(first).not.toHaveBeenCalled();
+    expect(second).toHaveBeenCalledWith(120, 48, ["/home/a/foto.jpg", "/home/a/b.pdf"]);
+
+    bridge.offFileDrop();
+    dispatch("files:drop", { x: 1, y: 1, paths: ["/x"] });
+    expect(second).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("setClipboardText", () => {
+  it("writes through the clipboard API when it works", async () => {
+    const { bridge } = await loadBridge();
+    const write = vi.spyOn(navigator.clipboard, "writeText").mockResolvedValue();
+    document.execCommand = vi.fn(() => true);
+    await bridge.setClipboardText("halo");
+    expect(write).toHaveBeenCalledWith("halo");
+    expect(document.execCommand).not.toHaveBeenCalled();
+  });
+
+  it("falls back to the copy command on a selected, then removed text area", async () => {
+    const { bridge } = await loadBridge();
+    vi.spyOn(navigator.clipboard, "writeText").mockRejectedValue(new Error("NotAllowedError"));
+    let copied = null;
+    document.execCommand = vi.fn((command) => {
+      const area = document.activeElement;
+      copied = command === "copy" && area?.tagName === "TEXTAREA" ? area.value : null;
+      return true;
+    });
+
+    await bridge.setClipboardText("+62 811-1111");
+    expect(copied).toBe("+62 811-1111");
+    expect(document.querySelector("textarea")).toBeNull();
+  });
+
+  it("rejects when neither way copies", async () => {
+    const { bridge } = await loadBridge();
+    vi.spyOn(navigator.clipboard, "writeText").mockRejectedValue(new Error("NotAllowedError"));
+    document.execCommand = vi.fn(() => false);
+    await expect(bridge.setClipboardText("x")).rejects.toThrow();
+    expect(document.querySelector("textarea")).toBeNull();
   });
 });

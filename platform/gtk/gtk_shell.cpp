@@ -36,8 +36,17 @@ class GtkShell final : public Shell, public ShellContext {
     });
   }
   void quit() override {
+    // At low priority, so the answer to the page's own Quit call still goes out first.
     runOnMain([this] {
-      if (app_) g_application_quit(G_APPLICATION(app_));
+      g_idle_add_full(
+          G_PRIORITY_LOW,
+          +[](gpointer self) -> gboolean {
+            if (auto* app = static_cast<GtkShell*>(self)->app_) {
+              g_application_quit(G_APPLICATION(app));
+            }
+            return G_SOURCE_REMOVE;
+          },
+          this, nullptr);
     });
   }
   void setTitle(std::string title) override {

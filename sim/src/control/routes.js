@@ -1,6 +1,7 @@
 import { HttpError } from "../http/envelope.js";
 import { createRouter } from "../http/router.js";
 import { jsonReply } from "../http/reply.js";
+import { feedControlRoutes, resetFeeds } from "../routes/feeds-control.js";
 import { userByEmail, userById } from "../store/queries.js";
 import {
   controlBody,
@@ -18,6 +19,7 @@ const STATUS = { min: 100, max: 599 };
 
 function reset(ctx) {
   ctx.store.reset();
+  resetFeeds(ctx.store);
   return done();
 }
 
@@ -146,5 +148,6 @@ export function createControlRouter() {
   router.delete("/__control/requests", clearRequests);
   router.get("/__control/config", (ctx) => jsonReply(200, configView(ctx.store.config)));
   router.post("/__control/config", setConfig);
+  feedControlRoutes(router);
   return router;
 }

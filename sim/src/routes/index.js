@@ -1,12 +1,14 @@
 import { createRouter } from "../http/router.js";
 import { authRoutes } from "./auth.js";
 import { deviceRoutes } from "./devices.js";
+import { echoRoutes } from "./echo.js";
+import { feedRoutes } from "./feeds.js";
 import { meRoutes } from "./me.js";
 import { orgRoutes } from "./orgs.js";
 
 // Each area registers its HTTP routes on `http` and its WebSocket endpoints on
 // `ws` (matched as GET).
-const AREAS = [authRoutes, meRoutes, orgRoutes, deviceRoutes];
+const AREAS = [authRoutes, meRoutes, orgRoutes, deviceRoutes, echoRoutes, feedRoutes];
 
 export function createApiRouter() {
   const apiRouter = createRouter();

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and runs them inside a private virtual desktop, printing each table.
+#   bench/run.sh [--runs N]
+# Uses build/ (or $PELASO_BUILD_DIR); configures it when needed.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${PELASO_BUILD_DIR:-$top/build}
+
+[ -f "$build/CMakeCache.txt" ] || cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target pelaso-chat startup_bench -j"$(nproc)"
+
+echo "== start-up"
+"$top/scripts/desktop-session.sh" "$build/bench/startup/startup_bench" "$@"

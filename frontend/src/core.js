@@ -1,0 +1,26 @@
+// The page's main module: everything section screens need from outside their own folder.
+
+export {
+  NO_HOST,
+  call,
+  onEvent,
+  offEvents,
+  platform,
+  setClipboardText,
+  onFileDrop,
+  offFileDrop,
+  transportName,
+} from "./bridge.js";
+export { methods, host, events } from "./host.js";
+export { USER_SERVER, GROUP_SERVER } from "./config.js";
+export { errorText } from "./format/errorText.js";
+export { cleanQuery, callApi, callPage, callForm, saveFrom, buildUrl } from "./api/call.js";
+export { orgStore, setOrgs, currentOrg, hasPermission, onOrgReady } from "./stores/org.js";
+export { navStore, goSection, openChat } from "./stores/nav.js";
+export { badgeStore } from "./stores/badge.js";
+export { apiBaseStore } from "./stores/apiBase.js";
+export { subscribeNotif, startNotifFanout } from "./stores/notif.js";
+export { relayStore, startRelayWatch, setRelayEnabled } from "./stores/relay.js";
+export { confirmStore, askConfirm, closeConfirm } from "./stores/confirm.js";
+export { toastList, toast, OK_TOAST_MS, ERROR_TOAST_MS } from "./stores/toast.js";
+export { loadPrefs, savePrefs, PREFS_KEY } from "./stores/prefs.js";

@@ -1,0 +1,59 @@
+// The tray icon as this program shows it: the menu's texts and actions, and the relay status
+// item kept current from any thread.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/tray.h"
+
+namespace pelaso {
+
+// The relay as the tray shows it.
+struct RelayView {
+  bool enabled = false;  // relaying is switched on
+  bool online = false;   // a control connection is open
+};
+
+// "Relay: mati", "Relay: menyambung…" or "Relay: aktif".
+std::string relayStatusText(RelayView relay);
+
+struct TrayActions {
+  std::function<void()> focus;
+  std::function<void()> quit;
+};
+
+// Position of the relay status item in trayMenu's menu.
+inline constexpr std::size_t kRelayItem = 1;
+
+// The application icon with the title "Pelaso Chat" and the menu: open, relay status (display only,
+// showing "Relay: mati"), separator, quit. A click on the icon opens the window.
+platform::TraySpec trayMenu(TrayActions actions);
+
+class TrayController {
+ public:
+  TrayController() = default;
+  ~TrayController();
+  TrayController(const TrayController&) = delete;
+  TrayController& operator=(const TrayController&) = delete;
+
+  // Shows the tray, then the relay state `relayNow` reads at that moment. Runs on the shell's
+  // thread. Returns the error when no tray could be shown; the program then runs without one.
+  std::optional<std::string> start(const platform::TrayFactory& make, TrayActions actions,
+                                   const std::function<RelayView()>& relayNow);
+  // Shows `relay` in the status item; nothing while no tray is shown. Any thread; concurrent
+  // calls each set a whole text and the last one wins.
+  void update(RelayView relay);
+  // Removes the tray; later calls do nothing. Runs on the shell's thread.
+  void end();
+
+ private:
+  std::mutex mu_;  // guards tray_; never held while calling out except for setLabel, which posts
+  std::unique_ptr<platform::Tray> tray_;
+};
+
+}  // namespace pelaso

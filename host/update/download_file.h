@@ -1,0 +1,38 @@
+// The installer as it is downloaded: written to its file and fed to a SHA-256 digest at the
+// same time.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace pelaso::update {
+
+class DownloadFile {
+ public:
+  // Creates the file, replacing one of that name. Throws pelaso::Error with the system's text.
+  explicit DownloadFile(std::filesystem::path path);
+  ~DownloadFile();  // closes the file if finish() did not; the partial file stays
+  DownloadFile(const DownloadFile&) = delete;
+  DownloadFile& operator=(const DownloadFile&) = delete;
+
+  // Throws pelaso::Error with the system's text when the write fails.
+  void write(std::string_view bytes);
+  // Closes the file and returns the digest of everything written as 64 lower-case hexadecimal
+  // digits. Throws pelaso::Error when closing fails (the data may not be on disk).
+  std::string finish();
+
+ private:
+  struct Digest;
+  std::filesystem::path path_;
+  std::FILE* file_ = nullptr;
+  std::unique_ptr<Digest> digest_;
+};
+
+// The digest matches the manifest's, which may be written in either case; an empty or malformed
+// one never matches.
+bool digestMatches(std::string_view computedLowerHex, std::string_view fromManifest);
+
+}  // namespace pelaso::update

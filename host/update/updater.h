@@ -1,0 +1,88 @@
+// Self-update: the release manifest checked at start and every 6 hours, and the page's
+// CheckUpdate / InstallUpdate. Development builds ("dev") never touch the network.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+
+#include "host/update/fetcher.h"
+#include "host/update/release.h"
+#include "platform/launcher.h"
+
+namespace pelaso::update {
+
+enum class InstallMode {
+  RunInstaller,      // download `url`, check its digest, start it with "/S", quit (Windows)
+  OpenLinuxPackage,  // hand `linux_url` to the browser and keep running (Linux)
+};
+
+#ifdef _WIN32
+inline constexpr InstallMode kPlatformInstallMode = InstallMode::RunInstaller;
+#else
+inline constexpr InstallMode kPlatformInstallMode = InstallMode::OpenLinuxPackage;
+#endif
+
+// Waits `interval`, or less when `stop` is requested; false when stopped.
+using Wait = std::function<bool(std::chrono::milliseconds interval, std::stop_token stop)>;
+
+struct UpdaterOptions {
+  std::string version;      // the build's version; "dev" switches updates off
+  std::string manifestUrl;  // the build's update address
+  InstallMode mode = kPlatformInstallMode;
+  std::filesystem::path downloadDir;  // "" for the system's temporary folder
+  std::chrono::milliseconds checkTimeout = std::chrono::seconds(20);
+  std::chrono::milliseconds downloadTimeout = std::chrono::minutes(10);
+  std::chrono::milliseconds interval = std::chrono::hours(6);
+  Wait wait;  // empty: sleep
+};
+
+class Updater {
+ public:
+  // quit: asks the shell to quit, after the installer started. Both must outlive the Updater.
+  Updater(UpdaterOptions options, platform::Launcher& launcher, std::function<void()> quit);
+  ~Updater();  // stop()
+  Updater(const Updater&) = delete;
+  Updater& operator=(const Updater&) = delete;
+
+  const std::string& version() const { return options_.version; }
+
+  // The newer release, or nothing. Throws pelaso::Error: the transport's text,
+  // "update check: <status line>", or the manifest's decoding error. Any thread.
+  std::optional<Release> check();
+
+  // Installs the newer release as the mode says. Throws pelaso::Error: check()'s errors,
+  // "sudah versi terbaru", "unduh update: <status line>", the file's errors,
+  // "file update rusak, coba lagi", the launcher's error. Any thread; one at a time.
+  void install();
+
+  // Checks now and then every interval on a thread of its own, handing each newer release to
+  // `announce` (on that thread); errors wait for the next round. Call once.
+  void watch(std::function<void(const Release&)> announce);
+
+  // Ends the watcher and every exchange in flight at once, and waits for the watcher's thread.
+  // Later calls fail with "update dibatalkan". Any thread but the watcher's.
+  void stop();
+
+ private:
+  std::optional<Release> check(std::stop_token stop);
+  void runInstaller(const Release& release, std::stop_token stop);
+  void openLinuxPackage(const Release& release);
+
+  UpdaterOptions options_;
+  platform::Launcher& launcher_;
+  std::function<void()> quit_;
+  Fetcher fetcher_;
+  std::stop_source stop_;  // page calls
+  std::atomic<bool> installing_{false};
+  std::mutex watcherMu_;  // guards watcher_ between watch() and stop()
+  std::jthread watcher_;
+};
+
+}  // namespace pelaso::update

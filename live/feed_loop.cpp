@@ -1,0 +1,82 @@
+#include "live/feed_loop.h"
+
+#include <nlohmann/json.hpp>
+
+#include "live/backoff.h"
+#include "live/feed_address.h"
+#include "live/feed_socket.h"
+#include "service/client.h"
+#include "service/error.h"
+
+namespace pelaso::live {
+
+namespace {
+
+constexpr const char* kTokenPath = "/api/auth/ws-token";
+
+// The one-time feed token: payload.data.access_token of POST /api/auth/ws-token.
+std::string requestFeedToken(service::Client& api) {
+  const auto data = api.call("POST", kTokenPath, {});
+  if (!data) return {};
+  const auto answer = nlohmann::json::parse(*data, nullptr, false);
+  if (!answer.is_object()) throw Error("invalid feed token answer");
+  const auto token = answer.find("access_token");
+  if (token == answer.end() || token->is_null()) return {};
+  if (!token->is_string()) throw Error("invalid feed token answer");
+  return token->get<std::string>();
+}
+
+}  // namespace
+
+bool isJsonMessage(std::string_view data) {
+  // A byte order mark is not JSON, although the parser would skip it.
+  if (data.starts_with("\xEF\xBB\xBF")) return false;
+  return nlohmann::json::accept(data);
+}
+
+AttemptResult feedOnce(const FeedContext& ctx, const Feed& feed, std::stop_token stop) {
+  AttemptResult result;
+  FeedDial dial;
+  try {
+    const std::string token = requestFeedToken(ctx.api);
+    dial.url = parseFeedUrl(feedAddress(ctx.api.tokens().base, feed.path, token));
+    dial.proxy = proxyFor(dial.url, ctx.environment);
+    dial.handshakeTimeout = ctx.handshakeTimeout;
+  } catch (const SessionEnded& e) {
+    result.sessionEnded = true;
+    result.error = e.what();
+    return result;
+  } catch (const std::exception& e) {
+    result.error = e.what();
+    return result;
+  }
+  if (stop.stop_requested()) {
+    result.error = "stopped";
+    return result;
+  }
+
+  const auto onOpen = [&] {
+    if (feed.onConnection) feed.onConnection(true);
+  };
+  const auto onMessage = [&](std::string_view data, bool /*binary*/) {
+    if (stop.stop_requested() || !isJsonMessage(data)) return;
+    ctx.emit(feed.event, std::string(data));
+  };
+  const FeedSocketEnd end = runFeedSocket(dial, stop, onOpen, onMessage);
+  result.connected = end.opened;
+  result.error = end.error;
+  return result;
+}
+
+void feedLoop(const FeedContext& ctx, const Feed& feed, std::stop_token stop) {
+  Backoff backoff;
+  while (!stop.stop_requested()) {
+    const AttemptResult attempt = feedOnce(ctx, feed, stop);
+    if (stop.stop_requested()) return;
+    if (feed.onConnection) feed.onConnection(false);
+    if (attempt.sessionEnded) return;
+    if (!ctx.clock.wait(backoff.next(attempt.connected), stop)) return;
+  }
+}
+
+}  // namespace pelaso::live

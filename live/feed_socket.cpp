@@ -1,0 +1,213 @@
+// <utility> must come before the Asio awaitable headers with Boost 1.74.
+#include <utility>
+
+#include "live/feed_socket.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <stdexcept>
+
+namespace pelaso::live {
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
+using asio::use_awaitable;
+
+// One connection's state, touched only on its io_context's thread (the feed thread): the stop
+// request and the deadline reach it through post() and the timer.
+struct Session {
+  const FeedDial& dial;
+  const std::function<void()>& onOpen;
+  const FeedMessageFn& onMessage;
+  asio::steady_timer deadline;
+  std::function<void()> closeStage;  // closes what the current step waits on
+  bool stopped = false;
+  bool timedOut = false;
+  bool opened = false;
+
+  // Forgets the step's closer before what it closes goes away (declare it after that object).
+  struct Armed {
+    Session& s;
+    ~Armed() { s.closeStage = nullptr; }
+  };
+
+  // Makes `close` the way to abort the steps that follow; fails at once when already aborted.
+  [[nodiscard]] Armed arm(std::function<void()> close) {
+    closeStage = std::move(close);
+    if (stopped || timedOut) {
+      closeStage();
+      closeStage = nullptr;
+      throw boost::system::system_error(asio::error::operation_aborted);
+    }
+    return Armed{*this};
+  }
+
+  void abort() {
+    if (closeStage) closeStage();
+  }
+};
+
+template <class Closable>
+std::function<void()> closer(Closable& lowest) {
+  return [&lowest] {
+    beast::error_code ignored;
+    lowest.socket().close(ignored);
+  };
+}
+
+std::string hostPort(const std::string& host, const std::string& port) {
+  const bool ipv6 = host.find(':') != std::string::npos;
+  return (ipv6 ? "[" + host + "]" : host) + ":" + port;
+}
+
+asio::awaitable<void> tunnel(beast::tcp_stream& tcp, const FeedDial& dial) {
+  const std::string target = hostPort(dial.url.host, dial.url.port);
+  http::request<http::empty_body> request{http::verb::connect, target, 11};
+  request.set(http::field::host, target);
+  if (!dial.proxy->authorization.empty()) {
+    request.set(http::field::proxy_authorization, dial.proxy->authorization);
+  }
+  co_await http::async_write(tcp, request, use_awaitable);
+  beast::flat_buffer buffer;
+  http::response_parser<http::empty_body> parser;
+  parser.skip(true);  // the answer to CONNECT has no body
+  co_await http::async_read_header(tcp, buffer, parser, use_awaitable);
+  const unsigned status = parser.get().result_int();
+  if (status != 200) {
+    throw std::runtime_error("proxy refused the tunnel (HTTP " + std::to_string(status) + ")");
+  }
+}
+
+template <class Ws>
+asio::awaitable<void> handshakeAndRead(Ws& ws, Session& s) {
+  ws.set_option(websocket::stream_base::decorator(
+      [](websocket::request_type& request) { request.erase(http::field::user_agent); }));
+  // The session's deadline covers the handshake; an open feed has no idle limit.
+  ws.set_option(websocket::stream_base::timeout{websocket::stream_base::none(),
+                                                websocket::stream_base::none(), false});
+  ws.read_message_max(0);  // no limit
+
+  websocket::response_type response;
+  try {
+    co_await ws.async_handshake(response, s.dial.url.authority, s.dial.url.target, use_awaitable);
+  } catch (const boost::system::system_error& e) {
+    if (e.code() == websocket::error::upgrade_declined) {
+      throw std::runtime_error("handshake refused (HTTP " +
+                               std::to_string(response.result_int()) + ")");
+    }
+    throw;
+  }
+  s.deadline.cancel();
+  s.opened = true;
+  if (s.onOpen) s.onOpen();
+
+  beast::flat_buffer buffer;
+  for (;;) {
+    co_await ws.async_read(buffer, use_awaitable);
+    const auto data = buffer.cdata();
+    s.onMessage(std::string_view(static_cast<const char*>(data.data()), data.size()),
+                ws.got_binary());
+    buffer.consume(buffer.size());
+  }
+}
+
+asio::awaitable<void> dialAndRead(Session& s) {
+  auto executor = co_await asio::this_coro::executor;
+  const FeedDial& dial = s.dial;
+
+  tcp::resolver resolver(executor);
+  auto resolving = s.arm([&resolver] { resolver.cancel(); });
+  const auto& via = dial.proxy ? dial.proxy->host : dial.url.host;
+  const auto& viaPort = dial.proxy ? dial.proxy->port : dial.url.port;
+  const auto endpoints = co_await resolver.async_resolve(via, viaPort, use_awaitable);
+
+  beast::tcp_stream tcp(executor);
+  auto connecting = s.arm(closer(tcp));
+  co_await tcp.async_connect(endpoints, use_awaitable);
+  if (dial.proxy) co_await tunnel(tcp, dial);
+
+  if (!dial.url.tls) {
+    websocket::stream<beast::tcp_stream> ws(std::move(tcp));
+    auto open = s.arm(closer(beast::get_lowest_layer(ws)));
+    co_await handshakeAndRead(ws, s);
+    co_return;
+  }
+
+  ssl::context tls(ssl::context::tls_client);
+  tls.set_default_verify_paths();
+  tls.set_verify_mode(ssl::verify_peer);
+  websocket::stream<beast::ssl_stream<beast::tcp_stream>> ws(std::move(tcp), tls);
+  auto open = s.arm(closer(beast::get_lowest_layer(ws)));
+  auto& stream = ws.next_layer();
+  if (!SSL_set_tlsext_host_name(stream.native_handle(), dial.url.host.c_str())) {
+    throw std::runtime_error("TLS: cannot set the server name");
+  }
+  stream.set_verify_callback(ssl::host_name_verification(dial.url.host));
+  co_await stream.async_handshake(ssl::stream_base::client, use_awaitable);
+  co_await handshakeAndRead(ws, s);
+}
+
+std::string describe(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const boost::system::system_error& e) {
+    return e.code().message();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
+}  // namespace
+
+FeedSocketEnd runFeedSocket(const FeedDial& dial, std::stop_token stop,
+                            const std::function<void()>& onOpen, const FeedMessageFn& onMessage) {
+  asio::io_context io(1);
+  Session s{dial, onOpen, onMessage, asio::steady_timer(io), {}, false, false, false};
+  FeedSocketEnd end;
+
+  s.deadline.expires_after(dial.handshakeTimeout);
+  s.deadline.async_wait([&s](beast::error_code ec) {
+    if (ec) return;  // cancelled: the handshake completed, or the session is over
+    s.timedOut = true;
+    s.abort();
+  });
+  asio::co_spawn(io, dialAndRead(s), [&](std::exception_ptr error) {
+    s.deadline.cancel();
+    s.closeStage = nullptr;
+    end.opened = s.opened;
+    if (s.stopped) {
+      end.error = "stopped";
+    } else if (s.timedOut && !s.opened) {
+      end.error = "handshake timed out";
+    } else if (error) {
+      end.error = describe(error);
+    }
+  });
+  // Declared last so it goes first: after this, nothing more is posted to `io`.
+  std::stop_callback onStop(stop, [&io, &s] {
+    asio::post(io, [&s] {
+      s.stopped = true;
+      s.abort();
+    });
+  });
+  io.run();
+  return end;
+}
+
+}  // namespace pelaso::live

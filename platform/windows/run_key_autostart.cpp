@@ -1,0 +1,70 @@
+#ifdef _WIN32
+
+#include "platform/windows/run_key_autostart.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <type_traits>
+
+namespace pelaso::platform::windows {
+
+namespace {
+
+constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr const wchar_t* kValueName = L"PelasoChat";
+
+struct KeyCloser {
+  void operator()(HKEY key) const { RegCloseKey(key); }
+};
+using Key = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
+
+[[noreturn]] void throwStatus(LSTATUS status) {
+  throw std::runtime_error(std::system_category().message(static_cast<int>(status)));
+}
+
+}  // namespace
+
+bool RunKeyAutostart::enabled() const {
+  HKEY raw = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_QUERY_VALUE, &raw) != ERROR_SUCCESS) {
+    return false;
+  }
+  Key key(raw);
+  DWORD type = 0;
+  if (RegQueryValueExW(key.get(), kValueName, nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  return type == REG_SZ || type == REG_EXPAND_SZ;
+}
+
+void RunKeyAutostart::enable(const std::filesystem::path& executable) {
+  HKEY raw = nullptr;
+  LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_SET_VALUE,
+                                   nullptr, &raw, nullptr);
+  if (status != ERROR_SUCCESS) throwStatus(status);
+  Key key(raw);
+  const std::wstring data = L"\"" + executable.wstring() + L"\" --hidden";
+  // REG_SZ data includes its terminating NUL.
+  status = RegSetValueExW(key.get(), kValueName, 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(data.c_str()),
+                          static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+  if (status != ERROR_SUCCESS) throwStatus(status);
+}
+
+void RunKeyAutostart::disable() {
+  HKEY raw = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &raw) != ERROR_SUCCESS) {
+    return;  // no key, nothing to remove
+  }
+  Key key(raw);
+  const LSTATUS status = RegDeleteValueW(key.get(), kValueName);
+  if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) throwStatus(status);
+}
+
+}  // namespace pelaso::platform::windows
+
+#endif

@@ -1,0 +1,63 @@
+#include "service/call_bridge.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace pelaso::service {
+
+bool pathAllowed(std::string_view path) {
+  return path.size() >= 5 && path.starts_with("/api/") && !path.starts_with("/api/auth/") &&
+         path.find("..") == std::string_view::npos;
+}
+
+void checkPath(std::string_view path) {
+  if (!pathAllowed(path)) throw Error("alamat API tidak diizinkan");
+}
+
+std::string pageJson(const Envelope& envelope) {
+  const std::string& data = envelope.data.empty() ? std::string("null") : envelope.data;
+  const std::string& meta = envelope.meta.empty() ? std::string("null") : envelope.meta;
+  return "{\"data\":" + data + ",\"meta\":" + meta + "}";
+}
+
+namespace {
+
+std::string upper(std::string method) {
+  std::transform(method.begin(), method.end(), method.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return method;
+}
+
+}  // namespace
+
+std::string callPath(Client& client, std::string method, std::string_view path,
+                     const TextMap& query, const std::string& body) {
+  checkPath(path);
+  Query q;
+  for (const auto& [key, value] : query) {
+    if (!value.empty()) q[key] = {value};
+  }
+  BodyFn bodyFn;
+  if (!body.empty()) {
+    bodyFn = [body] { return Body{.contentType = "application/json", .data = body}; };
+  }
+  return pageJson(client.callEnv(upper(std::move(method)), path, q, bodyFn));
+}
+
+std::string callForm(Client& client, std::string method, std::string_view path,
+                     const TextMap& fields, const TextMap& files) {
+  checkPath(path);
+  BodyFn bodyFn = [&fields, &files] {
+    Body body{.contentType = "multipart/form-data", .multipart = true};
+    for (const auto& [name, value] : fields) {
+      body.parts.push_back({.name = name, .value = value});
+    }
+    for (const auto& [name, file] : files) {
+      body.parts.push_back({.name = name, .filePath = file, .isFile = true});
+    }
+    return body;
+  };
+  return pageJson(client.callEnv(upper(std::move(method)), path, {}, bodyFn));
+}
+
+}  // namespace pelaso::service

@@ -1,6 +1,7 @@
 #include "host/app.h"
 
 #include "host/credentials.h"
+#include "host/update/release.h"
 #include "platform/embedded_assets.h"
 
 namespace pelaso {
@@ -9,7 +10,13 @@ App::App(AppConfig config)
     : config_(std::move(config)),
       api_(config_.httpTimeout),
       calls_(config_.callThreads),
-      bridge_(calls_) {
+      bridge_(calls_),
+      feeds_(api_, mu_, [this](std::string name, std::string payload) {
+        // Runs with mu_ held: emitting takes no lock of App's.
+        emit(std::move(name), std::move(payload));
+      }) {
+  if (config_.notifier) alerts_.emplace(*config_.notifier);
+  if (config_.launcher) updater_.emplace(config_.updates, *config_.launcher, [this] { Quit(); });
   settings_ = loadSettings(config_.settingsFile);
   // Settings made against another service mean nothing here: forget the organisation and number.
   // Only in memory; the file follows at the next save.
@@ -52,9 +59,44 @@ platform::ShellOptions App::shellOptions(bool startHidden, bool automation) {
   return o;
 }
 
-void App::startup(platform::ShellContext& ctx) { ctx_.store(&ctx); }
+void App::startup(platform::ShellContext& ctx) {
+  ctx_.store(&ctx);
+  if (config_.makeTray) {
+    // Without a tray host the app still runs: launching it again brings the window back.
+    (void)tray_.start(config_.makeTray,
+                      trayMenu({[this] { focus(); }, [this] { Quit(); }}, appIconPng()),
+                      [this] { return relayView(); });
+  }
+  if (updater_) {
+    updater_->watch([this](const update::Release& r) { emit("update", update::releaseJson(r)); });
+  }
+  if (config_.notifier) {
+    // A click on a notification about a chat brings the window forward and opens that chat.
+    config_.notifier->onClick([this](const platform::NotificationData& userData) {
+      if (auto payload = live::notificationOpenPayload(userData)) {
+        focus();
+        emit("notify:open", std::move(*payload));
+      }
+    });
+  }
+}
 
-void App::shutdown() {}
+void App::shutdown() {
+  live(false);
+  tray_.end();
+  if (updater_) updater_->stop();
+  if (config_.notifier) config_.notifier->onClick({});
+}
+
+std::optional<std::string> App::Notify(const std::string& chatJid, const std::string& title,
+                                       const std::string& body) {
+  if (!alerts_) return std::string("notifikasi belum siap");
+  return alerts_->notify(chatJid, title, body);
+}
+
+void App::SetUnread(long long count) {
+  if (auto* ctx = ctx_.load()) ctx->setTitle(live::unreadTitle(count));
+}
 
 void App::focus() {
   if (auto* ctx = ctx_.load()) {
@@ -91,8 +133,11 @@ void App::emit(std::string name, std::optional<std::string> payloadJson) {
   if (auto* ctx = ctx_.load()) ctx->emit(std::move(name), std::move(payloadJson));
 }
 
-void App::live(bool) {}
+// Never called with mu_ held: the feeds take it themselves.
+void App::live(bool on) { feeds_.live(on); }
 
 void App::syncRelay() {}
+
+RelayView App::relayView() const { return {settings().relay_enabled, false}; }
 
 }  // namespace pelaso

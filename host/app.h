@@ -7,13 +7,22 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "host/bridge.h"
 #include "host/settings.h"
+#include "host/tray.h"
+#include "host/update/updater.h"
 #include "host/worker_pool.h"
+#include "live/desktop_alerts.h"
+#include "live/live_feeds.h"
+#include "platform/autostart.h"
+#include "platform/launcher.h"
+#include "platform/notifier.h"
 #include "platform/secret_store.h"
 #include "platform/shell.h"
+#include "platform/tray.h"
 #include "service/client.h"
 
 namespace pelaso {
@@ -24,6 +33,11 @@ struct AppConfig {
   platform::SecretStore* secrets = nullptr;
   std::chrono::milliseconds httpTimeout = std::chrono::seconds(60);
   std::size_t callThreads = 8;
+  platform::Notifier* notifier = nullptr;    // none: Notify fails
+  platform::TrayFactory makeTray;            // empty: no tray
+  platform::Autostart* autostart = nullptr;  // none: start with the system is not offered
+  platform::Launcher* launcher = nullptr;    // none: no updates
+  update::UpdaterOptions updates;            // the build's version and manifest address
 };
 
 class App {
@@ -62,6 +76,13 @@ class App {
   std::string Devices();
   void SelectDevice(const std::string& jid);
 
+  // Live updates and desktop alerts.
+  bool Live() const { return feeds_.isLive(); }
+  // The error text when the notification could not be shown.
+  std::optional<std::string> Notify(const std::string& chatJid, const std::string& title,
+                                    const std::string& body);
+  void SetUnread(long long count);
+
   service::Client& api() { return api_; }
   Bridge& bridge() { return bridge_; }
 
@@ -73,6 +94,8 @@ class App {
   void live(bool on);
   // Brings the relay in line with the settings and the session.
   void syncRelay();
+  // What the tray shows about the relay.
+  RelayView relayView() const;
 
   AppConfig config_;
   std::atomic<platform::ShellContext*> ctx_{nullptr};
@@ -81,6 +104,10 @@ class App {
   Settings settings_;
   WorkerPool calls_;
   Bridge bridge_;
+  std::optional<live::DesktopAlerts> alerts_;
+  TrayController tray_;
+  std::optional<update::Updater> updater_;
+  live::LiveFeeds feeds_;  // last: its threads stop before anything they use goes away
 };
 
 }  // namespace pelaso

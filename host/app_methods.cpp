@@ -2,6 +2,9 @@
 #include <string>
 
 #include "host/app.h"
+#include "host/autostart.h"
+#include "host/inbox_methods.h"
+#include "host/update/release.h"
 #include "service/call_bridge.h"
 
 namespace pelaso {
@@ -13,14 +16,8 @@ using Text = std::string;
 // Methods of parts of the app that are not built yet: the page gets a clear answer, never a
 // promise that stays open.
 constexpr const char* kNotYetAvailable[] = {
-    "Version",     "CheckUpdate",     "InstallUpdate",  "AutoStart",    "SetAutoStart", "Live",
-    "Notify",      "SetUnread",       "RelayState",     "SetRelay",     "Chats",        "Members",
-    "Messages",    "MessagesAround",  "SearchMessages", "Starred",      "Star",         "SendText",
-    "MarkRead",    "Viewing",         "Presence",       "SetStatus",    "SetPinned",    "SetLabels",
-    "Assign",      "Transfer",        "Notes",          "AddNote",      "DeleteNote",   "Scheduled",
-    "Schedule",    "CancelScheduled", "Labels",         "QuickReplies", "CSSettings",   "Contact",
-    "SaveContact", "PhoneBook",       "SendMedia",      "SaveMedia",    "PickFiles",    "PickFile",
-    "StageFile",   "PasteImage",      "ReadText",       "SaveText",     "FileInfo",     "SaveFrom",
+    "RelayState", "SetRelay",   "SendMedia", "SaveMedia", "PickFiles", "PickFile",
+    "StageFile",  "PasteImage", "ReadText",  "SaveText",  "FileInfo",  "SaveFrom",
 };
 
 }  // namespace
@@ -31,6 +28,41 @@ void App::exposeMethods() {
       throw Error(std::string("fitur ini belum tersedia: ") + name);
     });
   }
+
+  exposeInboxMethods(bridge_, api_);
+
+  // Live state, desktop notifications and the unread title.
+  bridge_.expose("Live", typedMethod<>("Live", [this] { return Live(); }));
+  bridge_.expose("Notify",
+                 typedMethod<Text, Text, Text>(
+                     "Notify", [this](const Text& jid, const Text& title, const Text& body) {
+                       if (auto error = Notify(jid, title, body)) throw Error(*error);
+                     }));
+  bridge_.expose("SetUnread",
+                 typedMethod<long long>("SetUnread", [this](long long n) { SetUnread(n); }));
+
+  // Version, updates and start with the system.
+  bridge_.expose("Version", typedMethod<>("Version", [this] {
+                   return nlohmann::json(config_.updates.version).dump();
+                 }));
+  bridge_.expose("CheckUpdate", typedMethod<>("CheckUpdate", [this]() -> std::string {
+                   if (!updater_) return "null";
+                   auto release = updater_->check();
+                   return release ? update::releaseJson(*release) : "null";
+                 }));
+  bridge_.expose("InstallUpdate", typedMethod<>("InstallUpdate", [this] {
+                   if (!updater_) throw Error("pembaruan tidak tersedia");
+                   updater_->install();
+                 }));
+  bridge_.expose("AutoStart", typedMethod<>("AutoStart", [this] {
+                   return config_.autostart && config_.autostart->enabled();
+                 }));
+  bridge_.expose("SetAutoStart", typedMethod<bool>("SetAutoStart", [this](bool on) {
+                   if (!config_.autostart) throw Error("tidak didukung di sistem ini");
+                   auto result = setAutoStart(*config_.autostart, on);
+                   if (!result.error.empty()) throw Error(result.error);
+                   return result.on;
+                 }));
 
   // Window.
   bridge_.expose("Quit", typedMethod<>("Quit", [this] { Quit(); }));

@@ -1,13 +1,21 @@
 // Process entry: build App, read the command line, run the window shell until the app quits.
 #include <csignal>
-#include <cstring>
+#include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string_view>
 
 #include "build_config.h"
 #include "host/app.h"
+#include "platform/gtk/ayatana_tray.h"
+#include "platform/gtk/browser_launcher.h"
+#include "platform/gtk/freedesktop_notifier.h"
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/libsecret_store.h"
+#include "platform/gtk/xdg_autostart.h"
+#if PELASO_HAS_BROWSER_MODE
+#include "platform/browser/browser_shell.h"
+#endif
 
 namespace {
 
@@ -18,6 +26,29 @@ bool hasArgument(int argc, char** argv, std::string_view wanted) {
   return false;
 }
 
+// "--serve PORT": browser mode on that loopback port (0 picks one).
+std::optional<int> servePort(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string_view(argv[i]) != "--serve") continue;
+    char* end = nullptr;
+    const long port = std::strtol(argv[i + 1], &end, 10);
+    if (*end == '\0' && port >= 0 && port <= 65535) return static_cast<int>(port);
+  }
+  return std::nullopt;
+}
+
+std::unique_ptr<pelaso::platform::Shell> makeShell([[maybe_unused]] int argc,
+                                                   [[maybe_unused]] char** argv) {
+#if PELASO_HAS_BROWSER_MODE
+  if (auto port = servePort(argc, argv)) {
+    return pelaso::platform::makeBrowserShell(*port, [](const std::string& url) {
+      std::cout << url << std::endl;  // the first line: tests and developers read it
+    });
+  }
+#endif
+  return pelaso::platform::makeGtkShell();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -25,16 +56,32 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 
   auto secrets = pelaso::platform::makeLibsecretStore();
+  // Made before App so it outlives it; clicks arrive on the GTK main loop.
+  auto notifier = pelaso::platform::makeFreedesktopNotifier({"Pelaso Chat", "pelaso-chat"});
   pelaso::AppConfig config;
   config.apiURL = std::string(pelaso::build::apiURL);
   config.settingsFile = pelaso::settingsPath();
   config.secrets = secrets.get();
+  config.notifier = notifier.get();
+  pelaso::platform::gtk::GioLauncher launcher;
+  std::optional<pelaso::platform::gtk::XdgAutostart> autostart;
+  try {
+    autostart.emplace(pelaso::platform::gtk::defaultAutostartFile());
+    config.autostart = &*autostart;
+  } catch (const std::exception&) {
+    // No home folder: starting with the system is not offered.
+  }
+  config.launcher = &launcher;
+  config.updates.version = std::string(pelaso::build::version);
+  config.updates.manifestUrl = std::string(pelaso::build::updateURL);
+  const bool browserMode = servePort(argc, argv).has_value() && pelaso::build::devTools;
+  if (!browserMode) config.makeTray = &pelaso::platform::gtk::startAyatanaTray;
   pelaso::App app(std::move(config));
 
   const bool hidden = hasArgument(argc, argv, "--hidden");
   const bool automation = pelaso::build::devTools && hasArgument(argc, argv, "--automation");
 
-  auto shell = pelaso::platform::makeGtkShell();
+  auto shell = makeShell(argc, argv);
   if (auto error = shell->run(app.shellOptions(hidden, automation))) {
     std::cerr << "Error: " << *error << '\n';
   }

@@ -3,8 +3,6 @@
 #include <exception>
 #include <utility>
 
-#include "platform/embedded_assets.h"
-
 namespace pelaso {
 
 std::string relayStatusText(RelayView relay) {
@@ -12,11 +10,11 @@ std::string relayStatusText(RelayView relay) {
   return relay.online ? "Relay: aktif" : "Relay: menyambung\u2026";
 }
 
-platform::TraySpec trayMenu(TrayActions actions) {
+platform::TraySpec trayMenu(TrayActions actions, std::string_view iconPng) {
   using Kind = platform::TrayMenuItem::Kind;
   platform::TraySpec spec;
   spec.title = "Pelaso Chat";
-  spec.iconPng = appIconPng();
+  spec.iconPng = iconPng;
   spec.menu = {
       {Kind::Action, "Buka Pelaso Chat", "", actions.focus},
       {Kind::Status, relayStatusText({}), "", nullptr},
@@ -30,11 +28,11 @@ platform::TraySpec trayMenu(TrayActions actions) {
 TrayController::~TrayController() { end(); }
 
 std::optional<std::string> TrayController::start(const platform::TrayFactory& make,
-                                                 TrayActions actions,
+                                                 platform::TraySpec spec,
                                                  const std::function<RelayView()>& relayNow) {
   std::unique_ptr<platform::Tray> tray;
   try {
-    tray = make(trayMenu(std::move(actions)));
+    tray = make(std::move(spec));
   } catch (const std::exception& e) {
     return std::string(e.what());
   }

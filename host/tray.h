@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/tray.h"
 
@@ -30,9 +31,10 @@ struct TrayActions {
 // Position of the relay status item in trayMenu's menu.
 inline constexpr std::size_t kRelayItem = 1;
 
-// The application icon with the title "Pelaso Chat" and the menu: open, relay status (display only,
-// showing "Relay: mati"), separator, quit. A click on the icon opens the window.
-platform::TraySpec trayMenu(TrayActions actions);
+// The icon (`iconPng`, the application icon) titled "Pelaso Chat" and the menu: open, relay
+// status (display only, "Relay: mati" until the first update), separator, quit. A click on the
+// icon opens the window.
+platform::TraySpec trayMenu(TrayActions actions, std::string_view iconPng);
 
 class TrayController {
  public:
@@ -41,9 +43,10 @@ class TrayController {
   TrayController(const TrayController&) = delete;
   TrayController& operator=(const TrayController&) = delete;
 
-  // Shows the tray, then the relay state `relayNow` reads at that moment. Runs on the shell's
-  // thread. Returns the error when no tray could be shown; the program then runs without one.
-  std::optional<std::string> start(const platform::TrayFactory& make, TrayActions actions,
+  // Shows the tray `spec` describes (trayMenu), then the relay state `relayNow` reads at that
+  // moment. Runs on the shell's thread. Returns the error when no tray could be shown; the
+  // program then runs without one.
+  std::optional<std::string> start(const platform::TrayFactory& make, platform::TraySpec spec,
                                    const std::function<RelayView()>& relayNow);
   // Shows `relay` in the status item; nothing while no tray is shown. Any thread; concurrent
   // calls each set a whole text and the last one wins.

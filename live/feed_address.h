@@ -13,11 +13,11 @@ namespace pelaso::live {
 std::string feedAddress(std::string_view base, std::string_view path, std::string_view token);
 
 struct FeedUrl {
-  bool tls = false;        // wss
-  std::string host;        // without the brackets of an IPv6 literal
-  std::string port;        // given, or 80 / 443 by scheme
-  std::string authority;   // host[:port] exactly as written: the Host header
-  std::string target;      // path and query, "/" when empty
+  bool tls = false;       // wss
+  std::string host;       // without the brackets of an IPv6 literal
+  std::string port;       // given, or 80 / 443 by scheme
+  std::string authority;  // host[:port] exactly as written: the Host header
+  std::string target;     // path and query, "/" when empty
 };
 
 // Takes a ws:// or wss:// address apart; throws pelaso::Error for anything else.

@@ -5,6 +5,7 @@
 #include "live/backoff.h"
 #include "live/feed_address.h"
 #include "live/feed_socket.h"
+#include "live/json_message.h"
 #include "service/client.h"
 #include "service/error.h"
 
@@ -27,12 +28,6 @@ std::string requestFeedToken(service::Client& api) {
 }
 
 }  // namespace
-
-bool isJsonMessage(std::string_view data) {
-  // A byte order mark is not JSON, although the parser would skip it.
-  if (data.starts_with("\xEF\xBB\xBF")) return false;
-  return nlohmann::json::accept(data);
-}
 
 AttemptResult feedOnce(const FeedContext& ctx, const Feed& feed, std::stop_token stop) {
   AttemptResult result;
@@ -58,9 +53,10 @@ AttemptResult feedOnce(const FeedContext& ctx, const Feed& feed, std::stop_token
   const auto onOpen = [&] {
     if (feed.onConnection) feed.onConnection(true);
   };
+  JsonMessages json;
   const auto onMessage = [&](std::string_view data, bool /*binary*/) {
-    if (stop.stop_requested() || !isJsonMessage(data)) return;
-    ctx.emit(feed.event, std::string(data));
+    if (stop.stop_requested()) return;
+    if (auto payload = json.payload(data)) ctx.emit(feed.event, std::move(*payload));
   };
   const FeedSocketEnd end = runFeedSocket(dial, stop, onOpen, onMessage);
   result.connected = end.opened;

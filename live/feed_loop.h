@@ -8,7 +8,6 @@
 #include <functional>
 #include <stop_token>
 #include <string>
-#include <string_view>
 
 #include "live/feed_clock.h"
 #include "live/proxy_env.h"
@@ -50,9 +49,5 @@ AttemptResult feedOnce(const FeedContext& ctx, const Feed& feed, std::stop_token
 
 // Attempts until `stop` is requested or the session has ended. Emits nothing once stopped.
 void feedLoop(const FeedContext& ctx, const Feed& feed, std::stop_token stop);
-
-// True when the message is one JSON text; its bytes then go out unchanged as the event's
-// payload. Anything else is skipped and the connection stays open.
-bool isJsonMessage(std::string_view data);
 
 }  // namespace pelaso::live

@@ -1,5 +1,6 @@
-// <utility> must come before the Asio awaitable headers with Boost 1.74.
-#include <utility>
+// clang-format off
+#include <utility>  // before the Asio awaitable headers: Boost 1.74 needs it there
+// clang-format on
 
 #include "live/feed_socket.h"
 
@@ -108,8 +109,8 @@ asio::awaitable<void> handshakeAndRead(Ws& ws, Session& s) {
     co_await ws.async_handshake(response, s.dial.url.authority, s.dial.url.target, use_awaitable);
   } catch (const boost::system::system_error& e) {
     if (e.code() == websocket::error::upgrade_declined) {
-      throw std::runtime_error("handshake refused (HTTP " +
-                               std::to_string(response.result_int()) + ")");
+      throw std::runtime_error("handshake refused (HTTP " + std::to_string(response.result_int()) +
+                               ")");
     }
     throw;
   }

@@ -17,7 +17,8 @@ namespace pelaso::platform {
 std::filesystem::path runningExecutable() {
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    const DWORD length =
+        GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0) {
       throw std::runtime_error(std::system_category().message(static_cast<int>(GetLastError())));
     }

@@ -16,8 +16,8 @@ struct TrayMenuItem {
   enum class Kind { Action, Status, Separator };
   Kind kind = Kind::Action;
   std::string label;
-  std::string tooltip;             // "" for none; not every desktop shows menu tooltips
-  std::function<void()> onClick;   // Action items; runs on the shell's thread, must not block
+  std::string tooltip;            // "" for none; not every desktop shows menu tooltips
+  std::function<void()> onClick;  // Action items; runs on the shell's thread, must not block
 };
 
 struct TraySpec {

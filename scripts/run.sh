@@ -9,7 +9,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 sim_pid=
 stop() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; wait 2>/dev/null || true; }
 trap stop EXIT
-node "$top/sim/src/main.js" &
+PELASO_SIM_DEMO=1 node "$top/sim/src/main.js" &
 sim_pid=$!
 echo "Demo accounts: owner@demo.test / agent@demo.test, password demo-pelaso"
 

@@ -13,7 +13,10 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools at-spi2-core
   webkit2gtk-driver chromium x11-utils xdotool imagemagick fonts-dejavu-core procps psmisc
-  tinyproxy-bin python3-gi
+  python3 python3-gi gir1.2-gtk-3.0
+  tinyproxy-bin
+  # media: nginx as a second Range peer and reference proxy; the web view's WebM/Vorbis players
+  nginx gstreamer1.0-plugins-good
 )
 
 sudo_cmd=()

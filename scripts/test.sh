@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors, and runs every test: the C++ tests
-# (inside a private virtual desktop), the simulator's tests and the page's tests.
+# Installs what is missing, builds with warnings as errors, and runs every test: the simulator's
+# tests, the page's tests, the end-to-end tests and the C++ tests (the last two inside a private
+# virtual desktop). The C++ step goes last: its closing line is the run's summary.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -17,6 +18,7 @@ step() {
 
 step "simulator" bash -c "cd '$top/sim' && npm test --silent"
 step "page" bash -c "cd '$top/frontend' && npm test --silent"
+step "end-to-end" "$top/scripts/desktop-session.sh" bash -c "cd '$top/e2e' && npm test --silent"
 step "host (C++)" "$top/scripts/desktop-session.sh" \
   ctest --test-dir "$PELASO_BUILD_DIR" --output-on-failure --timeout 300 -j2
 

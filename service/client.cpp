@@ -4,15 +4,15 @@
 
 namespace pelaso::service {
 
-namespace {
-
-constexpr const char* kRefreshPath = "/api/auth/refresh";
-
 // Session and organisation listing paths are not scoped to an organisation.
 bool sendsOrganization(std::string_view path) {
   path = path.substr(0, path.find('?'));
   return path != "/api/orgs" && path != "/api/me" && !path.starts_with("/api/auth/");
 }
+
+namespace {
+
+constexpr const char* kRefreshPath = "/api/auth/refresh";
 
 Error invalidAnswer(int status) {
   return Error("respons server tidak valid (HTTP " + std::to_string(status) + ")");

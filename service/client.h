@@ -28,6 +28,7 @@ struct FormPart {
   std::string value;     // text parts
   std::string filePath;  // file parts: read when the request is sent
   bool isFile = false;
+  std::string contentType;  // file parts: sent as the part's type when not empty
 };
 
 // What a body function yields. Multipart bodies leave `data` empty and list their parts in order.
@@ -48,6 +49,10 @@ BodyFn jsonBody(nlohmann::json value);
 // Form encoding with sorted keys: blank as "+", every byte other than letters, digits and "-_.~"
 // as %XX with capital hex digits.
 std::string encodeQuery(const Query& query);
+
+// Whether a request to this path carries "X-Organization": every path but "/api/orgs", "/api/me"
+// and those under "/api/auth/" (a query after "?" is ignored).
+bool sendsOrganization(std::string_view path);
 
 class Client {
  public:

@@ -73,6 +73,7 @@ void addPart(curl_mime* mime, const FormPart& part) {
     throw Error("open " + part.filePath + ": " + std::generic_category().message(EACCES));
   }
   curl_mime_filename(added, std::filesystem::path(part.filePath).filename().c_str());
+  if (!part.contentType.empty()) curl_mime_type(added, part.contentType.c_str());
 }
 
 // Text parts first in their given order, then the files.

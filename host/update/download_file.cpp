@@ -15,8 +15,7 @@ namespace pelaso::update {
 
 namespace {
 
-[[noreturn]] void throwSystem(const char* operation, const std::filesystem::path& path,
-                              int error) {
+[[noreturn]] void throwSystem(const char* operation, const std::filesystem::path& path, int error) {
   throw Error(std::string(operation) + " " + path.string() + ": " + std::strerror(error));
 }
 

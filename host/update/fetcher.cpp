@@ -26,9 +26,9 @@ struct Transfer {
   std::string lastStatusLine;
   HttpHead head;
   bool headDelivered = false;
-  bool skipped = false;          // the caller did not want the body
+  bool skipped = false;  // the caller did not want the body
   BodySink sink;
-  std::exception_ptr error;      // thrown by the caller's code inside a callback
+  std::exception_ptr error;  // thrown by the caller's code inside a callback
 
   void deliverHead() {
     headDelivered = true;

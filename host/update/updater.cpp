@@ -42,16 +42,16 @@ std::optional<Release> Updater::check() { return check(stop_.get_token()); }
 std::optional<Release> Updater::check(std::stop_token stop) {
   if (options_.version == "dev") return std::nullopt;
   std::string body;
-  const HttpHead head = fetcher_.get(
-      options_.manifestUrl, options_.checkTimeout, stop, [&](const HttpHead& h) -> BodySink {
-        if (h.status != 200) return {};
-        return [&](std::string_view chunk) {
-          if (body.size() + chunk.size() > kManifestLimit) {
-            throw Error("update check: release manifest too large");
-          }
-          body.append(chunk);
-        };
-      });
+  const HttpHead head = fetcher_.get(options_.manifestUrl, options_.checkTimeout, stop,
+                                     [&](const HttpHead& h) -> BodySink {
+                                       if (h.status != 200) return {};
+                                       return [&](std::string_view chunk) {
+                                         if (body.size() + chunk.size() > kManifestLimit) {
+                                           throw Error("update check: release manifest too large");
+                                         }
+                                         body.append(chunk);
+                                       };
+                                     });
   if (head.status != 200) throw Error("update check: " + head.statusLine);
   Release release = parseRelease(body);
   if (!newer(release.version, options_.version)) return std::nullopt;
@@ -79,8 +79,8 @@ void Updater::runInstaller(const Release& release, std::stop_token stop) {
   // The version passed parseVersion, so it holds only digits, dots, signs and a "v".
   const auto path = options_.downloadDir / ("pelaso-chat-setup-" + release.version + ".exe");
   std::optional<DownloadFile> file;
-  const HttpHead head = fetcher_.get(
-      release.url, options_.downloadTimeout, stop, [&](const HttpHead& h) -> BodySink {
+  const HttpHead head =
+      fetcher_.get(release.url, options_.downloadTimeout, stop, [&](const HttpHead& h) -> BodySink {
         if (h.status != 200) return {};
         file.emplace(path);
         return [&](std::string_view chunk) { file->write(chunk); };
@@ -121,7 +121,7 @@ void Updater::watch(std::function<void(const Release&)> announce) {
       } catch (const std::exception&) {
         // Silent: the next round tries again.
       }
-    } while (options_.wait(options_.interval, stop));
+    } while (!stop.stop_requested() && options_.wait(options_.interval, stop));
   });
 }
 

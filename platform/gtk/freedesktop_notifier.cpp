@@ -24,8 +24,8 @@ using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
 // arrives while the notifier goes away finds nothing to call.
 struct State {
   std::mutex mu;
-  std::map<std::string, guint32> serverIds;        // our id -> the service's id
-  std::map<guint32, NotificationData> shown;       // the service's id -> user data
+  std::map<std::string, guint32> serverIds;   // our id -> the service's id
+  std::map<guint32, NotificationData> shown;  // the service's id -> user data
   Notifier::ClickHandler onClick;
 
   void forget(guint32 serverId) {
@@ -56,8 +56,8 @@ void onActionInvoked(GDBusConnection*, const gchar*, const gchar*, const gchar*,
   if (handler) handler(userData);
 }
 
-void onNotificationClosed(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                          const gchar*, GVariant* parameters, gpointer data) {
+void onNotificationClosed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                          GVariant* parameters, gpointer data) {
   auto state = static_cast<WeakState*>(data)->lock();
   if (!state || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) return;
   guint32 serverId = 0;
@@ -110,15 +110,13 @@ class FreedesktopNotifier final : public Notifier {
       g_variant_builder_add(&hints, "{sv}", "category", g_variant_new_string(n.category.c_str()));
     }
     const std::string body = n.subtitle.empty() ? n.body : n.subtitle + "\n" + n.body;
-    GVariant* parameters =
-        g_variant_new("(susssasa{sv}i)", options_.appName.c_str(), 0u, "", n.title.c_str(),
-                      body.c_str(), &actions, &hints, -1);
+    GVariant* parameters = g_variant_new("(susssasa{sv}i)", options_.appName.c_str(), 0u, "",
+                                         n.title.c_str(), body.c_str(), &actions, &hints, -1);
 
     GError* rawError = nullptr;
-    GVariant* reply =
-        g_dbus_connection_call_sync(bus_, kService, kPath, kInterface, "Notify", parameters,
-                                    G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
-                                    &rawError);
+    GVariant* reply = g_dbus_connection_call_sync(bus_, kService, kPath, kInterface, "Notify",
+                                                  parameters, G_VARIANT_TYPE("(u)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &rawError);
     if (!reply) {
       ErrorPtr error(rawError);
       return std::string(error ? error->message : "notification failed");
@@ -158,10 +156,9 @@ class FreedesktopNotifier final : public Notifier {
 
  private:
   guint subscribe(const char* member, GDBusSignalCallback callback) {
-    return g_dbus_connection_signal_subscribe(bus_, kService, kInterface, member, kPath, nullptr,
-                                              G_DBUS_SIGNAL_FLAGS_NONE, callback,
-                                              std::make_unique<WeakState>(state_).release(),
-                                              deleteWeakState);
+    return g_dbus_connection_signal_subscribe(
+        bus_, kService, kInterface, member, kPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, callback,
+        std::make_unique<WeakState>(state_).release(), deleteWeakState);
   }
 
   FreedesktopNotifierOptions options_;

@@ -2,6 +2,7 @@
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
 
 #include <csignal>
@@ -9,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gtk/main_thread.h"
+#include "platform/glib/main_thread.h"
+#include "platform/gtk/file_drop.h"
 #include "platform/gtk/page_bridge.h"
 #include "platform/gtk/scheme_handler.h"
 #include "platform/paths.h"
@@ -17,7 +19,7 @@
 namespace pelaso::platform {
 namespace {
 
-using gtk::runOnMain;
+using glib::runOnMain;
 
 // One run of the shell: the application, its window and web view. Lives on the GTK main thread;
 // the ShellContext methods hop there from any thread.
@@ -250,6 +252,10 @@ void GtkShell::createWindow() {
                      }),
                      nullptr);
   }
+  gtk::enableFileDrop(GTK_WIDGET(view_), [this](int x, int y, std::vector<std::string> paths) {
+    nlohmann::json payload = {{"x", x}, {"y", y}, {"paths", std::move(paths)}};
+    bridge_->emit("files:drop", payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  });
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   gtk_widget_show(GTK_WIDGET(view_));
   webkit_web_view_load_uri(view_, gtk::kPageUri);

@@ -2,10 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/gtk/main_thread.h"
+#include "platform/glib/main_thread.h"
 
 namespace pelaso::platform::gtk {
 namespace {
+
+using glib::runOnMain;
 
 // Keeps the reply and the page's script context alive until the answer is sent on the main loop.
 struct PendingReply {

@@ -6,13 +6,16 @@
 
 #include <cerrno>
 #include <charconv>
+#include <memory>
 #include <string>
 
 #include "platform/embedded_assets.h"
-#include "platform/gtk/main_thread.h"
+#include "platform/glib/main_thread.h"
 
 namespace pelaso::platform::gtk {
 namespace {
+
+using glib::runOnMain;
 
 void finish(WebKitURISchemeRequest* request, GInputStream* body, gint64 length, int status,
             const Headers& headers) {
@@ -136,15 +139,6 @@ WebRequest toWebRequest(WebKitURISchemeRequest* request) {
 
 SchemeHandler::SchemeHandler(FallbackHandler fallback) : fallback_(std::move(fallback)) {}
 
-SchemeHandler::~SchemeHandler() {
-  std::list<std::jthread> workers;
-  {
-    std::lock_guard lock(mu_);
-    workers.swap(workers_);
-  }
-  workers.clear();  // joins outside the lock: a finishing worker takes it once more
-}
-
 void SchemeHandler::install(WebKitWebContext* context) {
   webkit_web_context_register_uri_scheme(context, kScheme, &SchemeHandler::onRequest, this,
                                          nullptr);
@@ -179,16 +173,9 @@ void SchemeHandler::handle(WebKitURISchemeRequest* request) {
 void SchemeHandler::runFallback(WebKitURISchemeRequest* request) {
   auto web = toWebRequest(request);
   auto writer = std::make_shared<PipeWriter>(request);
-  std::lock_guard lock(mu_);
-  for (const auto& id : finished_) {
-    workers_.remove_if([&](const std::jthread& t) { return t.get_id() == id; });
-  }
-  finished_.clear();
-  workers_.emplace_back([this, web = std::move(web), writer = std::move(writer)]() mutable {
+  workers_.spawn([this, web = std::move(web), writer = std::move(writer)]() mutable {
     if (fallback_) fallback_(web, *writer);
     writer.reset();  // ends the body, or answers 404 when nothing was started
-    std::lock_guard lock(mu_);
-    finished_.push_back(std::this_thread::get_id());
   });
 }
 

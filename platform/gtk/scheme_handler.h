@@ -4,12 +4,8 @@
 
 #include <webkit2/webkit2.h>
 
-#include <list>
-#include <memory>
-#include <mutex>
-#include <thread>
-
 #include "platform/shell.h"
+#include "platform/worker_set.h"
 
 namespace pelaso::platform::gtk {
 
@@ -20,7 +16,7 @@ class SchemeHandler {
  public:
   explicit SchemeHandler(FallbackHandler fallback);
   // Joins the fallback workers (their writes fail once the web view is gone).
-  ~SchemeHandler();
+  ~SchemeHandler() = default;
   SchemeHandler(const SchemeHandler&) = delete;
   SchemeHandler& operator=(const SchemeHandler&) = delete;
 
@@ -33,9 +29,7 @@ class SchemeHandler {
   void runFallback(WebKitURISchemeRequest* request);
 
   FallbackHandler fallback_;
-  std::mutex mu_;
-  std::list<std::jthread> workers_;  // finished ones are reaped on the next request
-  std::list<std::jthread::id> finished_;
+  WorkerSet workers_;  // last: joined before the handler goes away
 };
 
 }  // namespace pelaso::platform::gtk

@@ -49,9 +49,9 @@ void RunKeyAutostart::enable(const std::filesystem::path& executable) {
   Key key(raw);
   const std::wstring data = L"\"" + executable.wstring() + L"\" --hidden";
   // REG_SZ data includes its terminating NUL.
-  status = RegSetValueExW(key.get(), kValueName, 0, REG_SZ,
-                          reinterpret_cast<const BYTE*>(data.c_str()),
-                          static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+  status =
+      RegSetValueExW(key.get(), kValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                     static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
   if (status != ERROR_SUCCESS) throwStatus(status);
 }
 

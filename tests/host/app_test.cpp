@@ -9,6 +9,7 @@
 #include "host/credentials.h"
 #include "platform/headless/headless_shell.h"
 #include "platform/headless/memory_secret_store.h"
+#include "platform/headless/recording_notifier.h"
 #include "temp_dir.h"
 
 namespace pelaso {
@@ -19,12 +20,21 @@ constexpr const char* kApi = "http://127.0.0.1:9";
 // An App on the headless shell, run on its own thread like the real shell's loop.
 class AppTest : public ::testing::Test {
  protected:
+  // A test that stopped early still ends the shell it started.
+  void TearDown() override {
+    if (running.valid()) {
+      shell.quit();
+      running.wait();
+    }
+  }
+
   std::unique_ptr<App> makeApp() {
     AppConfig config;
     config.apiURL = kApi;
     config.settingsFile = settingsFile();
     config.secrets = &secrets;
     config.callThreads = 2;
+    config.notifier = &notifier;
     return std::make_unique<App>(std::move(config));
   }
 
@@ -45,6 +55,7 @@ class AppTest : public ::testing::Test {
 
   test::TempDir dir;
   platform::MemorySecretStore secrets;
+  platform::RecordingNotifier notifier;
   platform::HeadlessShell shell;
   platform::ShellOptions options;
   std::future<std::optional<std::string>> running;
@@ -157,6 +168,48 @@ TEST_F(AppTest, QuitFromThePageEndsTheShell) {
   EXPECT_EQ(result.value, "null");
   ASSERT_EQ(running.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   EXPECT_EQ(running.get(), std::nullopt);
+}
+
+TEST_F(AppTest, NotificationClicksOpenOnlyChats) {
+  auto app = makeApp();
+  ASSERT_EQ(app->Notify("62811@s.whatsapp.net", "Sari", "Halo kak"), std::nullopt);
+  ASSERT_EQ(app->Notify("", "Tim", "Rapat jam 3"), std::nullopt);
+  runShell(*app, /*hidden=*/true);
+
+  std::vector<platform::Notification> shown;
+  for (const auto& e : notifier.entries()) {
+    if (e.action == "show") shown.push_back(e.notification);
+  }
+  ASSERT_EQ(shown.size(), 2u);
+  const std::string aboutTeam = shown[1].id;
+  ASSERT_TRUE(notifier.click(aboutTeam));  // no chat: nothing happens
+  EXPECT_FALSE(shell.visible());
+  EXPECT_TRUE(shell.events().empty());
+
+  ASSERT_TRUE(notifier.click("62811@s.whatsapp.net"));
+  EXPECT_TRUE(shell.visible());
+  ASSERT_EQ(shell.events().size(), 1u);
+  EXPECT_EQ(shell.events()[0].name, "notify:open");
+  EXPECT_EQ(nlohmann::json::parse(*shell.events()[0].payload),
+            nlohmann::json({{"chat_jid", "62811@s.whatsapp.net"}}));
+
+  app->Quit();
+  running.get();
+  EXPECT_TRUE(notifier.click("62811@s.whatsapp.net"));  // after shutdown: no handler, no event
+  EXPECT_EQ(shell.events().size(), 1u);
+}
+
+TEST_F(AppTest, UnreadCountInTheTitle) {
+  auto app = makeApp();
+  runShell(*app);
+  for (auto [count, title] : std::vector<std::pair<long long, std::string>>{
+           {3, "(3) Pelaso Chat"}, {1234, "(1234) Pelaso Chat"}, {0, "Pelaso Chat"}}) {
+    auto r = app->bridge().invoke(R"({"method":"SetUnread","args":[)" + std::to_string(count) + "]}");
+    EXPECT_TRUE(r.ok) << r.value;
+    EXPECT_EQ(shell.title(), title);
+  }
+  app->Quit();
+  running.get();
 }
 
 TEST_F(AppTest, WindowOptions) {

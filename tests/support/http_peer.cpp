@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -54,6 +55,27 @@ http::response<http::string_body> makeResponse(const PeerReply& reply, unsigned 
   response.keep_alive(keepAlive);
   response.prepare_payload();
   return response;
+}
+
+// Sends the reply's parts one by one; false when the connection broke.
+bool writeParts(tcp::socket& socket, const PeerReply& reply, unsigned version, bool keepAlive) {
+  http::response<http::empty_body> head;
+  head.version(version);
+  head.result(static_cast<unsigned>(reply.status));
+  if (!reply.contentType.empty()) head.set(http::field::content_type, reply.contentType);
+  for (const auto& [name, value] : reply.headers) head.insert(name, value);
+  std::uint64_t total = 0;
+  for (const std::string& part : reply.parts) total += part.size();
+  head.content_length(total);
+  head.keep_alive(keepAlive);
+  beast::error_code ec;
+  http::response_serializer<http::empty_body> serializer(head);
+  http::write_header(socket, serializer, ec);
+  for (std::size_t i = 0; i < reply.parts.size() && !ec; ++i) {
+    if (i > 0 && reply.beforePart) reply.beforePart(i);
+    asio::write(socket, asio::buffer(reply.parts[i]), ec);
+  }
+  return !ec && keepAlive;
 }
 
 }  // namespace
@@ -152,6 +174,10 @@ struct HttpPeer::Impl {
       }
       if (reply.dropConnection || stopped()) {
         break;
+      }
+      if (!reply.parts.empty()) {
+        if (!writeParts(connection.socket, reply, request.version(), request.keep_alive())) break;
+        continue;
       }
       auto response = makeResponse(reply, request.version(), request.keep_alive());
       http::write(connection.socket, response, ec);

@@ -35,6 +35,10 @@ struct PeerReply {
   HeaderList headers;                 // extra headers
   std::chrono::milliseconds delay{};  // waited before answering; cut short when the peer stops
   bool dropConnection = false;        // close without answering
+  // Instead of `body`: pieces sent one after another under one Content-Length, each on the wire
+  // before beforePart(i) runs for the next one (i = 1, 2, ...), so a test can hold the rest back.
+  std::vector<std::string> parts;
+  std::function<void(std::size_t)> beforePart;
 };
 
 class HttpPeer {

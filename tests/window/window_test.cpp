@@ -34,7 +34,11 @@ Process& WindowTest::launch(std::vector<std::string> args,
 }
 
 std::vector<TopLevel> WindowTest::windowsOf(const Process& app) const {
-  return x_->topLevelsOf(app.pid(), kTitle);
+  auto windows = x_->topLevelsOf(app.pid(), kTitle);
+  // The tray's stand-in icon (shown when no tray host runs) carries the title too; it is no
+  // window of the app's.
+  std::erase_if(windows, [](const TopLevel& w) { return w.width < 200 && w.height < 200; });
+  return windows;
 }
 
 bool WindowTest::anyViewable(const Process& app) const {

@@ -2,6 +2,7 @@ import { HttpError } from "../http/envelope.js";
 import { createRouter } from "../http/router.js";
 import { jsonReply } from "../http/reply.js";
 import { feedControlRoutes, resetFeeds } from "../routes/feeds-control.js";
+import { releaseControlRoutes } from "../routes/releases.js";
 import { userByEmail, userById } from "../store/queries.js";
 import {
   controlBody,
@@ -149,5 +150,6 @@ export function createControlRouter() {
   router.get("/__control/config", (ctx) => jsonReply(200, configView(ctx.store.config)));
   router.post("/__control/config", setConfig);
   feedControlRoutes(router);
+  releaseControlRoutes(router);
   return router;
 }

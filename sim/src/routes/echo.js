@@ -1,9 +1,11 @@
-import { ok } from "../http/envelope.js";
+import { HttpError, ok } from "../http/envelope.js";
 
 // A generic echo for testing the host's generic calls: it answers what it received, with the
 // payload's meta echoing the query so paged callers see it too. Needs a session like any route;
 // the organisation header is reported, not checked.
 const METHODS = ["get", "post", "put", "patch", "delete"];
+// A sized answer for benchmarks: payload.data is a string of `size` bytes.
+const MAX_BLOB_BYTES = 64 * 1024 * 1024;
 
 async function describe(ctx) {
   const headers = [];
@@ -50,6 +52,13 @@ export function echoRoutes({ http: router }) {
     status: 200,
     json: { code: "OK", message: "Berhasil", errors: {} },
   }));
+  router.get("/api/test/blob", (ctx) => {
+    const size = Number(ctx.query.get("size") ?? "0");
+    if (!Number.isInteger(size) || size < 0 || size > MAX_BLOB_BYTES) {
+      throw new HttpError(400, `size harus 0..${MAX_BLOB_BYTES}`);
+    }
+    return ok("x".repeat(size), { meta: { size } });
+  });
   for (const method of METHODS) {
     router[method]("/api/test/echo", async (ctx) => {
       const received = await describe(ctx);

@@ -3,12 +3,25 @@ import { authRoutes } from "./auth.js";
 import { deviceRoutes } from "./devices.js";
 import { echoRoutes } from "./echo.js";
 import { feedRoutes } from "./feeds.js";
+import { inboxRoutes } from "./inbox.js";
+import { mediaRoutes } from "./media.js";
 import { meRoutes } from "./me.js";
 import { orgRoutes } from "./orgs.js";
+import { releaseRoutes } from "./releases.js";
 
 // Each area registers its HTTP routes on `http` and its WebSocket endpoints on
 // `ws` (matched as GET).
-const AREAS = [authRoutes, meRoutes, orgRoutes, deviceRoutes, echoRoutes, feedRoutes];
+const AREAS = [
+  authRoutes,
+  meRoutes,
+  orgRoutes,
+  deviceRoutes,
+  echoRoutes,
+  feedRoutes,
+  inboxRoutes,
+  releaseRoutes,
+  mediaRoutes,
+];
 
 export function createApiRouter() {
   const apiRouter = createRouter();

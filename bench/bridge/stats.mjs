@@ -1,0 +1,51 @@
+// Figures of one series of round trips, and the table that prints them.
+
+function percentile(sorted, p) {
+  return sorted[Math.max(0, Math.ceil(p * sorted.length) - 1)];
+}
+
+export function summarise({ durations, totalMs, resolution }) {
+  const sorted = [...durations].sort((a, b) => a - b);
+  return {
+    n: durations.length,
+    perSecond: (durations.length * 1000) / totalMs,
+    mean: durations.reduce((sum, d) => sum + d, 0) / durations.length,
+    p50: percentile(sorted, 0.5),
+    p99: percentile(sorted, 0.99),
+    resolution,
+  };
+}
+
+const fixed = (value, digits) =>
+  value === undefined ? "–" : value.toFixed(digits);
+
+export function printTable(rows) {
+  const head = [
+    "transport",
+    "call",
+    "n",
+    "calls/s",
+    "mean ms",
+    "p50 ms",
+    "p99 ms",
+    "clock ms",
+  ];
+  const body = rows.map((r) => [
+    r.transport,
+    r.call,
+    String(r.n),
+    fixed(r.perSecond, 0),
+    fixed(r.mean, 3),
+    fixed(r.p50, 3),
+    fixed(r.p99, 3),
+    r.resolution === undefined ? "–" : String(+r.resolution.toFixed(4)),
+  ]);
+  const widths = head.map((h, i) =>
+    Math.max(h.length, ...body.map((row) => row[i].length)),
+  );
+  const line = (cells) =>
+    "| " + cells.map((c, i) => c.padEnd(widths[i])).join(" | ") + " |";
+  console.log(line(head));
+  console.log("|" + widths.map((w) => "-".repeat(w + 2)).join("|") + "|");
+  for (const row of body) console.log(line(row));
+}

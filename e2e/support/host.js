@@ -1,0 +1,30 @@
+// The host in browser mode: it serves the page and its bridge on a loopback port and prints the
+// page's address, secret included, as its first line.
+import { HOST_BINARY } from "./config.js";
+import { launch } from "./processes.js";
+
+const START_LIMIT_MS = 30_000;
+
+export async function startBrowserHost(dirs) {
+  const child = launch("host", HOST_BINARY, ["--serve", "0"], { ...process.env, ...dirs.env });
+  let line;
+  try {
+    line = await child.waitForLine(/./, START_LIMIT_MS);
+  } catch (err) {
+    await child.stop();
+    throw err;
+  }
+  const entry = new URL(line.trim());
+  if (entry.hostname !== "127.0.0.1" || !entry.searchParams.get("k")) {
+    await child.stop();
+    throw new Error(`the host announced an unexpected address: ${line}`);
+  }
+  return {
+    entryUrl: entry.href,
+    origin: entry.origin,
+    port: Number(entry.port),
+    secret: entry.searchParams.get("k"),
+    child,
+    stop: () => child.stop(),
+  };
+}

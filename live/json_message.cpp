@@ -1,0 +1,27 @@
+#include "live/json_message.h"
+
+#include <simdjson.h>
+
+#include <nlohmann/json.hpp>
+
+namespace pelaso::live {
+
+JsonMessages::JsonMessages() : parser_(std::make_unique<simdjson::dom::parser>()) {}
+
+JsonMessages::~JsonMessages() = default;
+
+std::optional<std::string> JsonMessages::payload(std::string_view data) {
+  // A byte order mark is not JSON, although nlohmann would skip it.
+  if (data.starts_with("\xEF\xBB\xBF")) return std::nullopt;
+  // The payload copy doubles as simdjson's padded input.
+  std::string text;
+  text.reserve(data.size() + simdjson::SIMDJSON_PADDING);
+  text.assign(data);
+  if (!parser_->parse(text.data(), text.size(), false).error()) return text;
+  // simdjson refuses some valid JSON (integers beyond 64 bits, very deep nesting): what it
+  // rejects, the slower but unlimited nlohmann decides.
+  if (nlohmann::json::accept(text)) return text;
+  return std::nullopt;
+}
+
+}  // namespace pelaso::live

@@ -1,0 +1,38 @@
+// The loopback HTTP endpoint for the page's <video> and <audio>: WebKitGTK's media player
+// accepts http but not the page's own scheme. It listens on 127.0.0.1 at a free port, on a
+// thread and main context of its own (media traffic never waits on the GTK main loop), and
+// serves nothing but requests that
+//   - name 127.0.0.1 and its port in the Host header (no other name can be made to reach it), and
+//   - start with this run's secret path prefix;
+// those go, without the prefix, to the handler on a worker thread each. Everything else is 404.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/shell.h"
+
+namespace pelaso::platform::glib {
+
+class MediaEndpoint {
+ public:
+  // Listening when it returns; throws std::runtime_error when it cannot.
+  explicit MediaEndpoint(FallbackHandler handler);
+  // Stops listening, ends every answer still streaming and joins the workers. A worker that is
+  // waiting for the service (not for the page) is not interrupted here: stop the handler's
+  // source first (MediaProxy::stop).
+  ~MediaEndpoint();
+  MediaEndpoint(const MediaEndpoint&) = delete;
+  MediaEndpoint& operator=(const MediaEndpoint&) = delete;
+
+  // "http://127.0.0.1:<port>/<secret>": the page appends a media path ("/api/...") to it.
+  // Thread-safe.
+  const std::string& base() const;
+  int port() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pelaso::platform::glib

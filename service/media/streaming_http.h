@@ -1,0 +1,57 @@
+// Streaming GET for media: the answer's status and headers, then its body in pieces as they
+// arrive, never held whole. No overall time-out (a video may stream for as long as it plays).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pelaso::service {
+
+using HeaderPairs = std::vector<std::pair<std::string, std::string>>;
+
+struct StreamHead {
+  int status = 0;
+  HeaderPairs headers;  // of the final answer (after redirects), in the order received
+
+  // The first value of a header, compared without regard to case; "" when absent.
+  std::string header(std::string_view name) const;
+};
+
+// Receives one answer. Runs on the thread that called StreamingHttp::get.
+class StreamSink {
+ public:
+  virtual ~StreamSink() = default;
+  // Once, before any body; false stops the exchange (the body is not read).
+  virtual bool onHead(const StreamHead& head) = 0;
+  // Body bytes as they arrive; false stops the exchange.
+  virtual bool onBody(std::string_view bytes) = 0;
+  // Asked now and then while waiting for bytes; false stops the exchange.
+  virtual bool wanted() { return true; }
+};
+
+enum class StreamEnd {
+  complete,  // the whole answer reached the sink
+  stopped,   // the sink stopped it
+};
+
+// Runs exchanges from any thread; connections and DNS answers are shared between them.
+class StreamingHttp {
+ public:
+  StreamingHttp();
+  ~StreamingHttp();
+  StreamingHttp(const StreamingHttp&) = delete;
+  StreamingHttp& operator=(const StreamingHttp&) = delete;
+
+  // A GET with exactly these headers. Throws TransportError (service/curl_request.h) when the
+  // exchange fails, also after the head went to the sink (a cut body).
+  StreamEnd get(const std::string& url, const HeaderPairs& headers, StreamSink& sink);
+
+ private:
+  struct Share;
+  std::unique_ptr<Share> share_;
+};
+
+}  // namespace pelaso::service

@@ -1,0 +1,192 @@
+#include "service/media_proxy.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include "service/call_bridge.h"
+#include "service/curl_request.h"
+#include "service/error.h"
+
+namespace pelaso::service {
+namespace {
+
+constexpr const char* kTextPlain = "text/plain; charset=utf-8";
+// Passed from the service's answer to the page's, in this order; nothing else is.
+constexpr const char* kPassedHeaders[] = {"Content-Type", "Content-Length", "Content-Range",
+                                          "Accept-Ranges", "Content-Disposition"};
+
+std::string systemText(const char* op, const std::filesystem::path& path, int error) {
+  return std::string(op) + " " + path.string() + ": " + std::generic_category().message(error);
+}
+
+// One attempt of a fetch: a first 401 stops it so the caller can refresh and repeat.
+class AttemptSink final : public StreamSink {
+ public:
+  AttemptSink(StreamSink& inner, bool firstAttempt, const std::atomic<bool>& stopping)
+      : inner_(inner), firstAttempt_(firstAttempt), stopping_(stopping) {}
+
+  bool onHead(const StreamHead& head) override {
+    if (firstAttempt_ && head.status == 401) {
+      refused = true;
+      return false;
+    }
+    return inner_.onHead(head);
+  }
+  bool onBody(std::string_view bytes) override { return inner_.onBody(bytes); }
+  bool wanted() override { return !stopping_.load() && inner_.wanted(); }
+
+  bool refused = false;
+
+ private:
+  StreamSink& inner_;
+  const bool firstAttempt_;
+  const std::atomic<bool>& stopping_;
+};
+
+// The service's answer passed on to the page as it arrives.
+class PageSink final : public StreamSink {
+ public:
+  explicit PageSink(platform::ResponseWriter& out) : out_(out) {}
+
+  bool onHead(const StreamHead& head) override {
+    platform::Headers headers;
+    for (const char* name : kPassedHeaders) {
+      std::string value = head.header(name);
+      if (!value.empty()) headers.emplace_back(name, std::move(value));
+    }
+    started = true;
+    out_.start(head.status, headers);
+    return true;
+  }
+  bool onBody(std::string_view bytes) override { return out_.write(bytes); }
+
+  bool started = false;
+
+ private:
+  platform::ResponseWriter& out_;
+};
+
+// Copies a 200 answer into the destination file; any other status creates nothing.
+class FileSink final : public StreamSink {
+ public:
+  explicit FileSink(const std::filesystem::path& destination) : destination_(destination) {}
+  ~FileSink() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+
+  bool onHead(const StreamHead& head) override {
+    status = head.status;
+    if (status != 200) return false;
+    // Read and write for everybody, as the user's mask allows.
+    fd_ = ::open(destination_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+      failure = systemText("open", destination_, errno);
+      return false;
+    }
+    return true;
+  }
+
+  bool onBody(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        failure = systemText("write", destination_, errno);
+        return false;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+
+  // Closes the file; the error of closing, if any.
+  std::string close() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (fd >= 0 && ::close(fd) != 0) return systemText("close", destination_, errno);
+    return {};
+  }
+
+  int status = 0;
+  std::string failure;
+
+ private:
+  const std::filesystem::path& destination_;
+  int fd_ = -1;
+};
+
+void answerText(platform::ResponseWriter& out, int status, std::string_view text) {
+  out.start(status, {{"Content-Type", kTextPlain}});
+  out.write(text);
+}
+
+}  // namespace
+
+bool isFilePath(std::string_view path) { return pathAllowed(path); }
+
+MediaProxy::MediaProxy(Client& client) : client_(client) {}
+
+MediaProxy::~MediaProxy() = default;
+
+void MediaProxy::stop() { stopping_.store(true); }
+
+StreamEnd MediaProxy::fetch(const MediaTarget& target, std::string_view range, StreamSink& sink) {
+  if (!isFilePath(target.path)) throw Error("bukan alamat file");
+  for (bool firstAttempt = true;; firstAttempt = false) {
+    if (stopping_.load()) throw Error("aplikasi sedang ditutup");
+    const Client::Snapshot session = client_.tokens();
+    if (session.base.empty()) throw Error("server belum diatur");
+    std::string url = session.base + target.rawPath;
+    if (!target.query.empty()) url += '?' + encodeQuery(target.query);
+    HeaderPairs headers = {{"X-Client-Type", "mobile"}};
+    if (!session.access.empty()) headers.emplace_back("Authorization", "Bearer " + session.access);
+    if (!session.org.empty() && sendsOrganization(target.path)) {
+      headers.emplace_back("X-Organization", session.org);
+    }
+    if (!range.empty()) headers.emplace_back("Range", std::string(range));
+
+    AttemptSink attempt(sink, firstAttempt, stopping_);
+    const StreamEnd end = http_.get(url, headers, attempt);
+    if (!attempt.refused) return end;
+    client_.refreshFrom(session.access);  // its failure ends the fetch
+  }
+}
+
+void MediaProxy::serve(const platform::WebRequest& request, platform::ResponseWriter& out) {
+  const auto target = request.method == "GET" ? parseMediaTarget(request.target) : std::nullopt;
+  if (!target || !isFilePath(target->path)) {
+    answerText(out, 404, "404 page not found");
+    return;
+  }
+  PageSink sink(out);
+  try {
+    fetch(*target, request.header("Range"), sink);
+  } catch (const std::exception& e) {
+    // Once the answer has started, a cut body is all the page can be told.
+    if (!sink.started) answerText(out, 502, e.what());
+  }
+}
+
+void MediaProxy::download(const MediaTarget& target, const std::filesystem::path& destination) {
+  FileSink file(destination);
+  StreamEnd end = StreamEnd::stopped;
+  try {
+    end = fetch(target, {}, file);
+  } catch (const TransportError& e) {
+    throw Error(e.what());
+  }
+  if (file.status != 200) {
+    throw Error("gagal mengunduh media (HTTP " + std::to_string(file.status) + ")");
+  }
+  if (!file.failure.empty()) throw Error(file.failure);
+  if (end != StreamEnd::complete) throw Error("unduhan terhenti: aplikasi sedang ditutup");
+  if (std::string closing = file.close(); !closing.empty()) throw Error(closing);
+}
+
+}  // namespace pelaso::service

@@ -1,0 +1,132 @@
+import { HttpError, ok } from "../http/envelope.js";
+import {
+  MANAGE,
+  READ,
+  REPLY,
+  bodyOf,
+  can,
+  chatOf,
+  chatRef,
+  chatSource,
+  invalid,
+  me,
+  orgDeviceJids,
+  publish,
+  queryText,
+  textField,
+} from "./inbox-common.js";
+import { noteView, scheduledView } from "./inbox-views.js";
+
+// Internal notes of a chat (with its assignment events) and scheduled messages.
+const MAX_NOTE = 5000;
+const MAX_SCHEDULED = 4096;
+
+function listNotes(ctx) {
+  const { device, chatJid } = chatRef(ctx, chatSource(ctx));
+  const notes = ctx.store.inbox.notes
+    .filter((n) => n.device_jid === device.jid && n.chat_jid === chatJid)
+    .sort((a, b) => a.created_at.localeCompare(b.created_at));
+  return ok(notes.map(noteView));
+}
+
+function noteFrame(note, deleted) {
+  return {
+    kind: "note",
+    note: { ...noteView(note), device_jid: note.device_jid, chat_jid: note.chat_jid },
+    deleted,
+  };
+}
+
+function addNote(ctx) {
+  const body = bodyOf(ctx);
+  const { chat } = chatOf(ctx, body);
+  const text = textField(body, "body", { required: true, label: "Catatan", max: MAX_NOTE });
+  const user = me(ctx);
+  const note = {
+    id: ctx.store.inbox.rng.uuid(),
+    device_jid: chat.device_jid,
+    chat_jid: chat.chat_jid,
+    kind: "note",
+    body: text.trim(),
+    user_id: user.id,
+    user_name: user.name,
+    created_at: new Date().toISOString(),
+    via: "",
+    assignee_id: "",
+    assignee_name: "",
+  };
+  ctx.store.inbox.notes.push(note);
+  publish(ctx, noteFrame(note, false));
+  return ok(noteView(note));
+}
+
+// The entry with `id` from the list, on one of the organisation's numbers.
+function ownedEntry(ctx, list, what) {
+  const id = queryText(ctx, "id");
+  if (id === "") throw invalid("id", `${what} wajib dipilih.`);
+  const devices = orgDeviceJids(ctx);
+  const index = list.findIndex((e) => e.id === id && devices.has(e.device_jid));
+  if (index < 0) throw new HttpError(404, `${what} tidak ditemukan`);
+  return index;
+}
+
+function deleteNote(ctx) {
+  const notes = ctx.store.inbox.notes;
+  const index = ownedEntry(ctx, notes, "Catatan");
+  const note = notes[index];
+  if (note.kind === "assign") throw invalid("id", "Riwayat penugasan tidak bisa dihapus.");
+  if (note.user_id !== me(ctx).id && !can(ctx, MANAGE)) {
+    throw new HttpError(403, "Anda hanya bisa menghapus catatan sendiri");
+  }
+  notes.splice(index, 1);
+  publish(ctx, noteFrame(note, true));
+  return ok(null);
+}
+
+function listScheduled(ctx) {
+  const { device, chatJid } = chatRef(ctx, chatSource(ctx));
+  const entries = ctx.store.inbox.scheduled
+    .filter((s) => s.device_jid === device.jid && s.chat_jid === chatJid)
+    .sort((a, b) => a.send_at.localeCompare(b.send_at));
+  return ok(entries.map(scheduledView));
+}
+
+function schedule(ctx) {
+  const body = bodyOf(ctx);
+  const { chat } = chatOf(ctx, body);
+  const text = textField(body, "body", { required: true, label: "Pesan", max: MAX_SCHEDULED });
+  const sendAt = textField(body, "send_at", { required: true, label: "Waktu kirim" });
+  const at = Date.parse(sendAt);
+  if (Number.isNaN(at)) throw invalid("send_at", "Waktu kirim tidak valid.");
+  if (at <= Date.now()) throw invalid("send_at", "Waktu kirim harus di masa depan.");
+  const entry = {
+    id: ctx.store.inbox.rng.uuid(),
+    device_jid: chat.device_jid,
+    chat_jid: chat.chat_jid,
+    status: "pending",
+    send_at: new Date(at).toISOString(),
+    body: text,
+    created_by: me(ctx).id,
+  };
+  ctx.store.inbox.scheduled.push(entry);
+  return ok(scheduledView(entry));
+}
+
+function cancelScheduled(ctx) {
+  const list = ctx.store.inbox.scheduled;
+  const entry = list[ownedEntry(ctx, list, "Pesan terjadwal")];
+  if (entry.status !== "pending") {
+    throw new HttpError(409, "Pesan terjadwal ini sudah dikirim atau dibatalkan");
+  }
+  entry.status = "canceled";
+  return ok(null);
+}
+
+export function inboxNoteRoutes({ http: router }) {
+  router.get("/api/wa/chats/notes", listNotes, { permission: READ });
+  router.post("/api/wa/chats/notes", addNote, { permission: REPLY });
+  router.delete("/api/wa/chats/notes", deleteNote, { permission: REPLY });
+  router.get("/api/wa/chats/scheduled", listScheduled, { permission: READ });
+  router.post("/api/wa/chats/scheduled", schedule, { permission: REPLY });
+  router.delete("/api/wa/chats/scheduled", cancelScheduled, { permission: REPLY });
+}

@@ -1,0 +1,115 @@
+import { randomBytes } from "node:crypto";
+import { HttpError, ok, validationError } from "../http/envelope.js";
+import { devicesOf } from "../store/queries.js";
+import { findMedia, mediaKindOf, messageMedia, storeUpload } from "./media-library.js";
+import { parseRange } from "./media-range.js";
+
+const MEDIA_PREFIX = "/api/wa/media/";
+const DEVICE_NOT_FOUND = "Perangkat tidak ditemukan";
+
+// A media file with ranges: 200 whole, 206 with Content-Range for one satisfiable range, 416
+// with "bytes */size" for an unsatisfiable one. HEAD answers the same headers without a body.
+function sendFile(ctx, media, fileName) {
+  if (!media) throw new HttpError(404, "Media tidak ditemukan");
+  const { bytes, contentType } = media;
+  const range = parseRange(ctx.req.headers.range, bytes.length);
+  const headers = {
+    "Content-Type": contentType,
+    "Accept-Ranges": "bytes",
+    "Content-Disposition": `inline; filename="${fileName}"`,
+    "Cache-Control": "private, max-age=86400",
+    "X-Media-Store": "sim",
+  };
+  if (range.kind === "unsatisfiable") {
+    ctx.res.writeHead(416, {
+      ...headers,
+      "Content-Range": `bytes */${bytes.length}`,
+      "Content-Length": 0,
+    });
+    ctx.res.end();
+    return;
+  }
+  let body = bytes;
+  let status = 200;
+  if (range.kind === "part") {
+    body = bytes.subarray(range.start, range.end + 1);
+    status = 206;
+    headers["Content-Range"] = `bytes ${range.start}-${range.end}/${bytes.length}`;
+  }
+  ctx.res.writeHead(status, { ...headers, "Content-Length": body.length });
+  ctx.res.end(ctx.method === "HEAD" ? undefined : body);
+}
+
+// A demo file or an upload: /api/wa/media/<name>.
+function serveFile(ctx) {
+  sendFile(ctx, findMedia(ctx.store.db, ctx.org.id, ctx.params.name), ctx.params.name);
+}
+
+// A seeded message's media: /api/wa/media/<number of one of the organisation's devices>/<file>.
+function serveMessageMedia(ctx) {
+  const ours = devicesOf(ctx.store.db, ctx.org.id).some(
+    (d) => d.jid.split("@")[0].split(":")[0] === ctx.params.device,
+  );
+  sendFile(ctx, ours ? messageMedia(ctx.params.file) : null, ctx.params.file);
+}
+
+async function readForm(ctx) {
+  const contentType = ctx.req.headers["content-type"] ?? "";
+  if (!contentType.startsWith("multipart/form-data")) {
+    throw validationError({ file: ["File wajib diunggah"] });
+  }
+  try {
+    return await new Response(ctx.rawBody, { headers: { "content-type": contentType } }).formData();
+  } catch {
+    throw new HttpError(400, "Format multipart tidak valid");
+  }
+}
+
+// POST /api/wa/media: device_jid, chat_jid, caption?, file. Stores the file and answers the new
+// message as the chat would show it.
+async function uploadMedia(ctx) {
+  const form = await readForm(ctx);
+  const deviceJid = form.get("device_jid");
+  const chatJid = form.get("chat_jid");
+  const caption = form.get("caption");
+  const file = form.get("file");
+  const errors = {};
+  if (typeof chatJid !== "string" || chatJid.trim() === "") errors.chat_jid = ["Chat wajib diisi"];
+  if (!file || typeof file === "string") errors.file = ["File wajib diunggah"];
+  if (Object.keys(errors).length > 0) throw validationError(errors);
+  const device = devicesOf(ctx.store.db, ctx.org.id).find((d) => d.jid === deviceJid);
+  if (!device) throw new HttpError(404, DEVICE_NOT_FOUND);
+
+  const bytes = Buffer.from(await file.arrayBuffer());
+  const name = storeUpload(ctx.store.db, ctx.org.id, file.name, bytes);
+  const id = Date.now() * 1000 + Math.floor(Math.random() * 1000);
+  return ok({
+    id,
+    message_id: `3EB0${randomBytes(8).toString("hex").toUpperCase()}`,
+    chat_jid: chatJid,
+    device_jid: device.jid,
+    from_me: true,
+    text: typeof caption === "string" ? caption : "",
+    media_type: mediaKindOf(name),
+    media_url: `${MEDIA_PREFIX}${encodeURIComponent(name)}`,
+    status: "pending",
+    sent_at: new Date().toISOString(),
+    sent_by_name: ctx.user.full_name,
+    sender_name: ctx.user.full_name,
+    sender_jid: device.jid,
+    reply_to_id: "",
+    mentions: [],
+    starred: false,
+    file_name: file.name,
+    file_size: bytes.length,
+  });
+}
+
+export function mediaRoutes({ http: router }) {
+  const read = { permission: "org.chat.read" };
+  for (const method of ["GET", "HEAD"]) {
+    router.add(method, `${MEDIA_PREFIX}:name`, serveFile, read);
+    router.add(method, `${MEDIA_PREFIX}:device/:file`, serveMessageMedia, read);
+  }
+  router.post("/api/wa/media", uploadMedia, { permission: "org.chat.reply" });
+}

@@ -1,0 +1,57 @@
+// Names of the demo inbox's customers and group members.
+export const CUSTOMER_NAMES = [
+  "Dewi Lestari",
+  "Budi Santoso",
+  "Sari Wulandari",
+  "Agus Setiawan",
+  "Rina Marlina",
+  "Hendra Gunawan",
+  "Siti Nurhaliza",
+  "Eko Prasetyo",
+  "Fitri Handayani",
+  "Joko Susilo",
+  "Maya Anggraini",
+  "Rudi Hartono",
+  "Indah Permatasari",
+  "Wahyu Hidayat",
+  "Yuliana Sari",
+  "Bambang Sutrisno",
+  "Putri Ayu Kartika",
+  "Andi Wijaya",
+  "Lestari Ningsih",
+  "Arif Rahman",
+  "Ratna Sari Dewi",
+  "Teguh Prakoso",
+  "Novi Kurniawati",
+  "Dedi Kurniawan",
+  "Anisa Rahmawati",
+  "Bayu Saputra",
+  "Kartika Dewi",
+  "Yoga Pratama",
+  "Nur Aini",
+  "Fajar Nugroho",
+  "Hartini",
+  "Slamet Riyadi",
+  "Ayu Wandira",
+  "Ilham Maulana",
+  "Desi Ratnasari",
+  "Gilang Ramadhan",
+];
+
+// Push names people give themselves; used for the phone book and unnamed chats.
+export const PUSH_NAMES = [
+  "Mama Kenzo",
+  "🌸 Ayu 🌸",
+  "Pak RT",
+  "Bunda Syifa",
+  "Kang Asep",
+  "dr.",
+  "",
+];
+
+export const BUSINESS_NAMES = [
+  "Toko Ayu Batik",
+  "Butik Kirana",
+  "CV Sinar Jaya",
+  "Apotek Sumber Waras",
+];

@@ -1,0 +1,82 @@
+import assert from "node:assert/strict";
+import { createHash } from "node:crypto";
+import { describe, test } from "node:test";
+import { useSim } from "./support/sim.js";
+
+const api = useSim();
+const sha256 = (bytes) => createHash("sha256").update(bytes).digest("hex");
+
+async function download(url) {
+  const res = await fetch(url);
+  return { status: res.status, bytes: Buffer.from(await res.arrayBuffer()) };
+}
+
+describe("release manifest", () => {
+  test("is public plain JSON naming an installer whose digest matches", async () => {
+    const res = await api.request("GET", "/releases/latest.json");
+    assert.equal(res.status, 200, res.text);
+    assert.equal(res.headers.get("content-type"), "application/json");
+    const manifest = res.body;
+    assert.deepEqual(Object.keys(manifest).sort(), ["linux_url", "sha256", "url", "version"]);
+    assert.equal(manifest.version, "0.4.0");
+    assert.equal(manifest.url, `${api.sim.url}/releases/files/pelaso-chat-setup-0.4.0.exe`);
+    const installer = await download(manifest.url);
+    assert.equal(installer.status, 200);
+    assert.ok(installer.bytes.length > 64 * 1024, "large enough to arrive in pieces");
+    assert.equal(sha256(installer.bytes), manifest.sha256);
+    assert.equal((await download(manifest.linux_url)).status, 200);
+  });
+
+  test("states the digest as the control API says", async () => {
+    const right = (await api.request("GET", "/releases/latest.json")).body.sha256;
+    const cases = [
+      { digest: "upper", check: (m) => assert.equal(m.sha256, right.toUpperCase()) },
+      {
+        digest: "wrong",
+        check: (m) => {
+          assert.match(m.sha256, /^[0-9a-f]{64}$/);
+          assert.notEqual(m.sha256, right);
+        },
+      },
+      { digest: "missing", check: (m) => assert.ok(!("sha256" in m)) },
+      { digest: "right", check: (m) => assert.equal(m.sha256, right) },
+    ];
+    for (const { digest, check } of cases) {
+      const answered = await api.control("POST", "/releases", { digest });
+      const served = (await api.request("GET", "/releases/latest.json")).body;
+      assert.deepEqual(served, answered, digest);
+      check(served);
+    }
+  });
+
+  test("version and addresses can be set, and a reset restores them", async () => {
+    await api.control("POST", "/releases", {
+      version: "v1.2.3",
+      linux_url: "https://dl.pelaso.test/p.deb",
+      sha256: "ab",
+    });
+    const changed = (await api.request("GET", "/releases/latest.json")).body;
+    assert.equal(changed.version, "v1.2.3");
+    assert.equal(changed.url, `${api.sim.url}/releases/files/pelaso-chat-setup-v1.2.3.exe`);
+    assert.equal(changed.linux_url, "https://dl.pelaso.test/p.deb");
+    assert.equal(changed.sha256, "ab");
+
+    await api.control("POST", "/reset");
+    assert.equal((await api.control("GET", "/releases")).version, "0.4.0");
+  });
+
+  test("refuses bad control input", async () => {
+    for (const body of [{ digest: "nope" }, { version: 4 }]) {
+      const res = await api.request("POST", "/__control/releases", { json: body });
+      assert.equal(res.status, 400, JSON.stringify(body));
+    }
+  });
+
+  test("status errors come from forced answers", async () => {
+    await api.control("POST", "/force", { path: "/releases/latest.json", status: 503 });
+    await api.control("POST", "/force", { path: "/releases/files/*", status: 404 });
+    assert.equal((await api.request("GET", "/releases/latest.json")).status, 503);
+    const file = await download(`${api.sim.url}/releases/files/pelaso-chat-setup-0.4.0.exe`);
+    assert.equal(file.status, 404);
+  });
+});

@@ -1,0 +1,91 @@
+// Launching through GIO: an address handed to the user's default handler, and a program started
+// without waiting for it. The handler is a script registered in a private data folder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "platform/gtk/browser_launcher.h"
+#include "tests/host/temp_dir.h"
+
+namespace pelaso {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeScript(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << text;
+  fs::permissions(path, fs::perms::owner_all);
+}
+
+// Waits for a file the started program writes; the bound only keeps a broken test from hanging.
+bool appears(const fs::path& path) {
+  for (int i = 0; i < 2000 && !fs::exists(path); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return fs::exists(path);
+}
+
+class GioLauncherTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  platform::gtk::GioLauncher launcher;
+};
+
+// Runs as a process of its own (one test per ctest entry): GLib reads the XDG folders once.
+TEST_F(GioLauncherTest, OpensWebAddressesWithTheDefaultHandler) {
+  const fs::path data = dir.path() / "data", config = dir.path() / "config";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const fs::path opened = dir.path() / "opened";
+  writeScript(dir.path() / "browser", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + opened.string() +
+                                          ".tmp\" && mv \"" + opened.string() + ".tmp\" \"" +
+                                          opened.string() + "\"\n");
+  fs::create_directories(data / "applications");
+  std::ofstream(data / "applications" / "pelaso-test-browser.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Test Browser\nExec=" << (dir.path() / "browser")
+      << " %u\nMimeType=x-scheme-handler/https;\n";
+  fs::create_directories(config);
+  std::ofstream(config / "mimeapps.list")
+      << "[Default Applications]\nx-scheme-handler/https=pelaso-test-browser.desktop\n";
+
+  const std::string uri = "https://downloads.pelaso.test/pelaso-chat_0.4.0_amd64.deb?a=1&b=2";
+  launcher.openUri(uri);
+  ASSERT_TRUE(appears(opened));
+  EXPECT_EQ(readFile(opened), uri);
+}
+
+TEST_F(GioLauncherTest, StartsAProgramAndDoesNotWaitForIt) {
+  const fs::path program = dir.path() / "setup folder" / "pelaso-chat-setup-0.4.0.exe";
+  // Records its arguments, then runs until the test lets it end.
+  // (Its output goes nowhere: an inherited pipe would keep the test's caller waiting.)
+  writeScript(program,
+              "#!/bin/sh\nexec >/dev/null 2>&1\nd=$(dirname \"$0\")\n"
+              "printf '%s\\n' \"$@\" > \"$d/args.tmp\"\nmv \"$d/args.tmp\" \"$d/args\"\n"
+              "while [ -d \"$d\" ] && [ ! -e \"$d/release\" ]; do sleep 0.05; done\n");
+  launcher.start(program, {"/S"});  // returns while the program still runs
+  ASSERT_TRUE(appears(program.parent_path() / "args"));
+  EXPECT_EQ(readFile(program.parent_path() / "args"), "/S\n");
+  std::ofstream(program.parent_path() / "release") << "";
+}
+
+TEST_F(GioLauncherTest, AProgramThatCannotStartIsAnError) {
+  try {
+    launcher.start(dir.path() / "missing-setup.exe", {"/S"});
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("No such file"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace pelaso

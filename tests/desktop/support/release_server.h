@@ -1,0 +1,62 @@
+// A loopback HTTP peer standing in for the maker's release server: a manifest and installer
+// files at paths the test chooses, and a fixture that points an Updater at it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "host/update/updater.h"
+#include "platform/headless/headless_launcher.h"
+#include "tests/host/temp_dir.h"
+#include "tests/support/http_peer.h"
+
+namespace pelaso::test {
+
+inline constexpr const char* kManifestPath = "/releases/latest.json";
+inline constexpr const char* kInstallerPath = "/files/setup.exe";
+
+class ReleaseServer {
+ public:
+  ReleaseServer();
+
+  // Answers GET `path` with `reply` from now on; paths not served answer 404.
+  void serve(const std::string& path, PeerReply reply);
+  void serveManifest(const nlohmann::json& manifest);
+  std::string url(const std::string& path) const { return peer_.baseUrl() + path; }
+  std::size_t requestsTo(const std::string& path) const { return peer_.requestsTo(path).size(); }
+  std::size_t requestCount() const { return peer_.requests().size(); }
+
+ private:
+  mutable std::mutex mu_;
+  std::map<std::string, PeerReply> replies_;
+  HttpPeer peer_;  // last: stops before the replies go
+};
+
+// An installer's bytes: a few hundred kilobytes, so they arrive in many pieces.
+std::string installerBytes();
+// SHA-256 as 64 lower-case hexadecimal digits, computed in one go.
+std::string sha256Hex(const std::string& bytes);
+
+class UpdaterTest : public ::testing::Test {
+ protected:
+  // An updater for build `version` against the server, downloading into `dir`.
+  std::unique_ptr<update::Updater> makeUpdater(
+      const std::string& version, update::InstallMode mode = update::InstallMode::RunInstaller,
+      const std::function<void(update::UpdaterOptions&)>& adjust = {});
+
+  // A manifest for version 0.4.0 whose installer is served with the right digest.
+  nlohmann::json manifestFor(const std::string& bytes);
+
+  ReleaseServer server;
+  TempDir dir;
+  platform::HeadlessLauncher launcher;
+  std::atomic<int> quits{0};
+};
+
+}  // namespace pelaso::test

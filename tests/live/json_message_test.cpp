@@ -1,0 +1,37 @@
+#include "live/json_message.h"
+
+#include <gtest/gtest.h>
+
+namespace pelaso::live {
+namespace {
+
+TEST(JsonMessages, PassesJsonTextsUnchangedAndNothingElse) {
+  const std::string deep = std::string(2000, '[') + std::string(2000, ']');
+  struct Case {
+    const char* name;
+    std::string message;
+    bool json;
+  };
+  const Case cases[] = {
+      {"object", R"({"kind":"typing","typing":{"typing":true}})", true},
+      {"scalar with blanks", " \"last\"\n", true},
+      {"integer beyond 64 bits", R"({"id":123456789012345678901234567890})", true},
+      {"nesting deeper than simdjson's limit", deep, true},
+      {"truncated", R"({"kind":"mess)", false},
+      {"two texts", "{} {}", false},
+      {"byte order mark", "\xEF\xBB\xBF{}", false},
+      {"invalid UTF-8", "{\"text\":\"\xFF\"}", false},
+      {"empty", "", false},
+  };
+  JsonMessages messages;
+  for (const auto& c : cases) {
+    const auto payload = messages.payload(c.message);
+    EXPECT_EQ(payload.has_value(), c.json) << c.name;
+    if (payload) {
+      EXPECT_EQ(*payload, c.message) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pelaso::live

@@ -5,8 +5,12 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
-export PELASO_BUILD_DIR=${PELASO_BUILD_DIR:-$top/build}
-"$top/scripts/build.sh" -DPELASO_WERROR=ON -DPELASO_BUILD_TESTS=ON
+# A build of its own whose service address is a port of its own, so the tests never meet a demo
+# simulator running on the default port.
+export PELASO_BUILD_DIR=${PELASO_BUILD_DIR:-$top/build-test}
+test_service=${PELASO_TEST_SERVICE:-http://127.0.0.1:18787}
+"$top/scripts/build.sh" -DPELASO_WERROR=ON -DPELASO_BUILD_TESTS=ON \
+  -DPELASO_API_URL="$test_service" -DPELASO_UPDATE_URL="$test_service/releases/latest.json"
 mkdir -p "$top/test-artifacts"
 
 failed=0

@@ -146,15 +146,13 @@ TEST_F(SessionTest, ARejectedRefreshAnywhereEndsTheSession) {
   auto running = std::async(std::launch::async, [&] { return shell.run(options); });
   ASSERT_TRUE(shell.waitUntilStarted(std::chrono::seconds(10)));
   app->Login("", "owner@demo.test", "demo-pelaso");
-  sim.control("POST", "/__control/tokens/expire", json::object());
+  // Refreshes are refused before the tokens expire, so no refresh can slip in between. The live
+  // feeds run too: whichever request meets the refusal first ends the session for all.
   sim.control("POST", "/__control/refresh", {{"mode", "status"}, {"status", 401}});
-  try {
-    app->Orgs();
-    ADD_FAILURE() << "expected the session to end";
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "sesi berakhir, silakan login lagi");
-  }
+  sim.control("POST", "/__control/tokens/expire", json::object());
+  EXPECT_THROW(app->Orgs(), Error);
   EXPECT_TRUE(shell.waitForEvent("auth:expired", std::chrono::seconds(5)));
+  EXPECT_EQ(app->api().tokens().access, "");
   EXPECT_EQ(loadRefreshToken(secrets, sim.url()), "");
   app->Quit();
   running.get();

@@ -1,7 +1,10 @@
 #include "host/app.h"
 
 #include "host/credentials.h"
+#include "host/files/staging.h"
+#include "host/media_methods.h"
 #include "host/update/release.h"
+#include "platform/dialogs.h"
 #include "platform/embedded_assets.h"
 
 namespace pelaso {
@@ -30,6 +33,23 @@ App::App(AppConfig config)
   // Runs with the client's lock held during a refresh: read nothing from the client here.
   api_.setOnTokens([this](const std::string& refreshToken) { onTokens(refreshToken); });
   exposeMethods();
+  try {
+    mediaEndpoint_ = std::make_unique<platform::glib::MediaEndpoint>(
+        [this](const platform::WebRequest& r, platform::ResponseWriter& out) {
+          media_.serve(r, out);
+        });
+  } catch (const std::exception&) {
+    // No loopback port: pictures and files still load; video and audio cannot play.
+  }
+  exposeMediaMethods(
+      bridge_,
+      {.client = api_,
+       .proxy = media_,
+       .dialogs = [this]() -> platform::Dialogs* {
+         auto* ctx = ctx_.load();
+         return ctx ? ctx->dialogs() : nullptr;
+       },
+       .mediaBase = [this] { return mediaEndpoint_ ? mediaEndpoint_->base() : std::string(); }});
 }
 
 App::~App() = default;
@@ -47,9 +67,9 @@ platform::ShellOptions App::shellOptions(bool startHidden, bool automation) {
   o.programName = "pelaso-chat";
   o.appId = "id.pelaso.Chat";
   o.iconPng = appIconPng();
-  o.fallback = [](const platform::WebRequest&, platform::ResponseWriter& out) {
-    out.start(404, {{"Content-Type", "text/plain; charset=utf-8"}});
-    out.write("404 page not found");
+  // Requests of the page that match no embedded file: the service's media through the session.
+  o.fallback = [this](const platform::WebRequest& r, platform::ResponseWriter& out) {
+    media_.serve(r, out);
   };
   o.onCall = [this](platform::PageCall call) { bridge_.dispatch(std::move(call)); };
   o.onStartup = [this](platform::ShellContext& ctx) { startup(ctx); };
@@ -82,10 +102,12 @@ void App::startup(platform::ShellContext& ctx) {
 }
 
 void App::shutdown() {
+  media_.stop();  // streams still waiting on the service end, so their workers can be joined
   live(false);
   tray_.end();
   if (updater_) updater_->stop();
   if (config_.notifier) config_.notifier->onClick({});
+  files::removeStagingFolder();
 }
 
 std::optional<std::string> App::Notify(const std::string& chatJid, const std::string& title,

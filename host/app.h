@@ -18,12 +18,14 @@
 #include "live/desktop_alerts.h"
 #include "live/live_feeds.h"
 #include "platform/autostart.h"
+#include "platform/glib/media_endpoint.h"
 #include "platform/launcher.h"
 #include "platform/notifier.h"
 #include "platform/secret_store.h"
 #include "platform/shell.h"
 #include "platform/tray.h"
 #include "service/client.h"
+#include "service/media_proxy.h"
 
 namespace pelaso {
 
@@ -104,6 +106,9 @@ class App {
   Settings settings_;
   WorkerPool calls_;
   Bridge bridge_;
+  service::MediaProxy media_{api_};
+  // Video and audio play from here (the web view's players cannot read the page's own scheme).
+  std::unique_ptr<platform::glib::MediaEndpoint> mediaEndpoint_;
   std::optional<live::DesktopAlerts> alerts_;
   TrayController tray_;
   std::optional<update::Updater> updater_;

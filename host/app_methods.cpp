@@ -16,8 +16,8 @@ using Text = std::string;
 // Methods of parts of the app that are not built yet: the page gets a clear answer, never a
 // promise that stays open.
 constexpr const char* kNotYetAvailable[] = {
-    "RelayState", "SetRelay",   "SendMedia", "SaveMedia", "PickFiles", "PickFile",
-    "StageFile",  "PasteImage", "ReadText",  "SaveText",  "FileInfo",  "SaveFrom",
+    "RelayState",
+    "SetRelay",
 };
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 namespace pelaso::platform {
 
+class Dialogs;
+
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 // A request of the page that matched no embedded file.
@@ -67,6 +69,8 @@ class ShellContext {
   // Pushes a named event with at most one JSON payload to the page. Events sent before the page
   // is ready are queued and delivered in order once it is.
   virtual void emit(std::string name, std::optional<std::string> payloadJson) = 0;
+  // The file dialogs over the window; nullptr where the shell has none (browser mode).
+  virtual Dialogs* dialogs() { return nullptr; }
 };
 
 struct ShellOptions {

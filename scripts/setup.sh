@@ -16,7 +16,8 @@ packages=(
   python3 python3-gi gir1.2-gtk-3.0
   tinyproxy-bin
   # media: nginx as a second Range peer and reference proxy; the web view's WebM/Vorbis players
-  nginx gstreamer1.0-plugins-good
+  # and the tools that make a test video
+  nginx gstreamer1.0-plugins-good gstreamer1.0-tools
 )
 
 sudo_cmd=()

@@ -69,6 +69,7 @@ const FILES_AND_CALLS = [
   "SaveFrom",
   "Call",
   "CallForm",
+  "MediaBase",
 ];
 
 export const methods = Object.freeze([...SESSION, ...INBOX, ...FILES_AND_CALLS]);

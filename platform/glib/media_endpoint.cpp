@@ -94,6 +94,25 @@ struct Flow {
   }
 };
 
+// 127.0.0.1 on a free port with a backlog for a page that asks for many files at once (GLib's
+// default of 10 drops connections then, and the kernel retries them only seconds later).
+GSocket* listeningSocket(GError** error) {
+  GSocket* socket =
+      g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, error);
+  if (socket == nullptr) return nullptr;
+  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
+  g_socket_set_listen_backlog(socket, 1024);
+  const bool ok = g_socket_bind(socket, address, FALSE, error) && g_socket_listen(socket, error);
+  g_object_unref(address);
+  g_object_unref(loopback);
+  if (!ok) {
+    g_object_unref(socket);
+    return nullptr;
+  }
+  return socket;
+}
+
 void deleteFlow(gpointer data, GClosure*) { delete static_cast<std::shared_ptr<Flow>*>(data); }
 
 // The endpoint's context and the answers in flight, shared with the writers.
@@ -275,12 +294,12 @@ void MediaEndpoint::Impl::serve(SoupServerMessage* message) {
 void MediaEndpoint::Impl::run(std::promise<void>& ready) {
   g_main_context_push_thread_default(registry.context);
   SoupServer* server = soup_server_new("server-header", nullptr, nullptr);
-  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-  GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
   GError* error = nullptr;
-  const bool listening = soup_server_listen(server, address, SoupServerListenOptions(0), &error);
-  g_object_unref(address);
-  g_object_unref(loopback);
+  GSocket* socket = listeningSocket(&error);
+  const bool listening =
+      socket != nullptr &&
+      soup_server_listen_socket(server, socket, SoupServerListenOptions(0), &error);
+  if (socket != nullptr) g_object_unref(socket);
   if (!listening) {
     std::string text = std::string("media endpoint: cannot listen on 127.0.0.1: ") + error->message;
     g_error_free(error);

@@ -52,7 +52,8 @@ void onReceived(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelec
 std::vector<std::string> localPaths(const char* const* uris) {
   std::vector<std::string> out;
   for (; uris && *uris; ++uris) {
-    if (g_autofree char* path = g_filename_from_uri(*uris, nullptr, nullptr)) out.emplace_back(path);
+    if (g_autofree char* path = g_filename_from_uri(*uris, nullptr, nullptr))
+      out.emplace_back(path);
   }
   return out;
 }
@@ -60,11 +61,12 @@ std::vector<std::string> localPaths(const char* const* uris) {
 void enableFileDrop(GtkWidget* view, FileDropHandler handler) {
   auto* state = new DropState{std::move(handler), gtk_target_list_new(nullptr, 0)};
   gtk_target_list_add(state->targets, gdk_atom_intern_static_string(kUriList), 0, 0);
-  g_object_set_data_full(G_OBJECT(view), "pelaso-file-drop", state, +[](gpointer data) {
-    auto* s = static_cast<DropState*>(data);
-    gtk_target_list_unref(s->targets);
-    delete s;
-  });
+  g_object_set_data_full(
+      G_OBJECT(view), "pelaso-file-drop", state, +[](gpointer data) {
+        auto* s = static_cast<DropState*>(data);
+        gtk_target_list_unref(s->targets);
+        delete s;
+      });
   g_signal_connect(view, "drag-motion", G_CALLBACK(onMotion), state);
   g_signal_connect(view, "drag-drop", G_CALLBACK(onDrop), state);
   g_signal_connect(view, "drag-data-received", G_CALLBACK(onReceived), state);

@@ -2,16 +2,18 @@
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
-#include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
 
 #include <csignal>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "platform/dialogs.h"
 #include "platform/glib/main_thread.h"
 #include "platform/gtk/file_drop.h"
+#include "platform/gtk/gtk_dialogs.h"
 #include "platform/gtk/page_bridge.h"
 #include "platform/gtk/scheme_handler.h"
 #include "platform/paths.h"
@@ -56,6 +58,7 @@ class GtkShell final : public Shell, public ShellContext {
       if (window_) gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
     });
   }
+  Dialogs* dialogs() override { return dialogs_.get(); }
   void emit(std::string name, std::optional<std::string> payloadJson) override {
     runOnMain([this, name = std::move(name), payload = std::move(payloadJson)]() mutable {
       if (bridge_) bridge_->emit(std::move(name), std::move(payload));
@@ -75,6 +78,7 @@ class GtkShell final : public Shell, public ShellContext {
   WebKitWebView* view_ = nullptr;
   std::unique_ptr<gtk::SchemeHandler> scheme_;
   std::unique_ptr<gtk::PageBridge> bridge_;
+  std::unique_ptr<Dialogs> dialogs_;
   bool started_ = false;
 };
 
@@ -114,6 +118,7 @@ std::optional<std::string> GtkShell::run(const ShellOptions& options) {
   g_application_run(G_APPLICATION(app_), 1, argv);
   for (guint source : signalSources) g_source_remove(source);
 
+  dialogs_.reset();  // answers a dialog still open as cancelled
   bridge_.reset();
   if (window_) gtk_widget_destroy(window_);
   window_ = nullptr;
@@ -134,6 +139,7 @@ int GtkShell::onCommandLine(GApplication* app, GApplicationCommandLine* cmdline,
   self->started_ = true;
   g_application_hold(app);  // a hidden window must not end the application
   self->createWindow();
+  self->dialogs_ = gtk::makeGtkDialogs([self] { return GTK_WINDOW(self->window_); });
   if (self->options_->onStartup) self->options_->onStartup(*self);
   return 0;
 }
@@ -254,7 +260,8 @@ void GtkShell::createWindow() {
   }
   gtk::enableFileDrop(GTK_WIDGET(view_), [this](int x, int y, std::vector<std::string> paths) {
     nlohmann::json payload = {{"x", x}, {"y", y}, {"paths", std::move(paths)}};
-    bridge_->emit("files:drop", payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    bridge_->emit("files:drop",
+                  payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   });
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   gtk_widget_show(GTK_WIDGET(view_));

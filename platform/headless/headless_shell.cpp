@@ -91,3 +91,17 @@ bool HeadlessShell::waitForEvent(const std::string& name, std::chrono::milliseco
 }
 
 }  // namespace pelaso::platform
+
+namespace pelaso::platform {
+
+Dialogs* HeadlessShell::dialogs() {
+  std::lock_guard lock(mu_);
+  return dialogs_;
+}
+
+void HeadlessShell::setDialogs(Dialogs* dialogs) {
+  std::lock_guard lock(mu_);
+  dialogs_ = dialogs;
+}
+
+}  // namespace pelaso::platform

@@ -30,6 +30,10 @@ class HeadlessShell final : public Shell, public ShellContext {
   void setTitle(std::string title) override;
   void emit(std::string name, std::optional<std::string> payloadJson) override;
 
+  Dialogs* dialogs() override;
+  // The dialogs the app gets (tests script their answers); none by default.
+  void setDialogs(Dialogs* dialogs);
+
   // Called for every emitted event, on the emitting thread (browser mode forwards them).
   void setEventSink(std::function<void(const Event&)> sink);
 
@@ -53,6 +57,7 @@ class HeadlessShell final : public Shell, public ShellContext {
   std::string title_;
   std::vector<Event> events_;
   std::function<void(const Event&)> sink_;
+  Dialogs* dialogs_ = nullptr;
 };
 
 }  // namespace pelaso::platform

@@ -1,5 +1,5 @@
 import { readFileSync } from "node:fs";
-import { extname } from "node:path";
+import { basename, extname, join } from "node:path";
 
 // The demo media of the seeded chats (sim/fixtures/media, made by its regenerate.sh) and the
 // files uploaded since the last reset, which live beside the seed data and go with it.
@@ -32,6 +32,19 @@ export const DEMO_MEDIA = Object.freeze({
   "pesan-suara.ogg": "audio",
   "brosur.pdf": "document",
 });
+
+// A folder of further files served by name, for tests that need media too large to keep in the
+// repository (a long video whose seeking needs ranges); read when the simulator is loaded.
+const EXTRA_DIR = process.env.PELASO_SIM_MEDIA_DIR ?? "";
+
+function extraFile(name) {
+  if (EXTRA_DIR === "" || basename(name) !== name) return null;
+  try {
+    return { bytes: readFileSync(join(EXTRA_DIR, name)), contentType: contentTypeOf(name) };
+  } catch {
+    return null;
+  }
+}
 
 let demoFiles;
 function demo() {
@@ -93,7 +106,7 @@ export function findMedia(db, orgId, name) {
   const upload = uploadsOf(db).files.get(name);
   if (upload) return upload.orgId === orgId ? upload : null;
   const bytes = demo().get(name);
-  return bytes ? { bytes, contentType: contentTypeOf(name) } : null;
+  return bytes ? { bytes, contentType: contentTypeOf(name) } : extraFile(name);
 }
 
 // Stores an upload; returns its name in the media path.

@@ -7,6 +7,30 @@ import { parseRange } from "./media-range.js";
 const MEDIA_PREFIX = "/api/wa/media/";
 const DEVICE_NOT_FOUND = "Perangkat tidak ditemukan";
 
+// Bodies go out in pieces of this size; with ?pace=<KiB per second> one piece at a time at that
+// rate, so a test can seek a player before a small file has arrived whole.
+const PIECE = 16 * 1024;
+
+function sendBody(ctx, body) {
+  const pace = Number(ctx.query.get("pace") ?? "0");
+  if (!Number.isInteger(pace) || pace <= 0) {
+    ctx.res.end(body);
+    return;
+  }
+  const gap = (PIECE / (pace * 1024)) * 1000;
+  let at = 0;
+  const timer = setInterval(() => {
+    if (ctx.res.destroyed || at >= body.length) {
+      clearInterval(timer);
+      ctx.res.end();
+      return;
+    }
+    ctx.res.write(body.subarray(at, at + PIECE));
+    at += PIECE;
+  }, gap);
+  ctx.res.on("close", () => clearInterval(timer));
+}
+
 // A media file with ranges: 200 whole, 206 with Content-Range for one satisfiable range, 416
 // with "bytes */size" for an unsatisfiable one. HEAD answers the same headers without a body.
 function sendFile(ctx, media, fileName) {
@@ -37,7 +61,11 @@ function sendFile(ctx, media, fileName) {
     headers["Content-Range"] = `bytes ${range.start}-${range.end}/${bytes.length}`;
   }
   ctx.res.writeHead(status, { ...headers, "Content-Length": body.length });
-  ctx.res.end(ctx.method === "HEAD" ? undefined : body);
+  if (ctx.method === "HEAD") {
+    ctx.res.end();
+    return;
+  }
+  sendBody(ctx, body);
 }
 
 // A demo file or an upload: /api/wa/media/<name>.

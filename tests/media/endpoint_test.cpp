@@ -1,0 +1,132 @@
+// The loopback media endpoint: it serves only requests that carry this run's secret and name its
+// own address in Host, streams the handler's answer, and tells the handler when the player went
+// away. Together with the proxy it passes an nginx peer's ranges through unchanged.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <future>
+#include <mutex>
+
+#include "platform/glib/media_endpoint.h"
+#include "service/media_proxy.h"
+#include "tests/media/support/http_get.h"
+#include "tests/media/support/nginx_peer.h"
+
+namespace pelaso::platform::glib {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::StartsWith;
+
+class Targets {
+ public:
+  void add(std::string target) {
+    std::lock_guard lock(mu_);
+    seen_.push_back(std::move(target));
+  }
+  std::vector<std::string> seen() const {
+    std::lock_guard lock(mu_);
+    return seen_;
+  }
+
+ private:
+  mutable std::mutex mu_;
+  std::vector<std::string> seen_;
+};
+
+TEST(MediaEndpoint, ServesOnlyTheSecretPrefixUnderItsOwnHost) {
+  Targets targets;
+  MediaEndpoint endpoint([&](const WebRequest& request, ResponseWriter& out) {
+    targets.add(request.method + " " + request.target + " range=" + request.header("Range"));
+    out.start(206, {{"Content-Type", "image/jpeg"}, {"Content-Length", "2"}});
+    out.write("ok");
+  });
+  const std::string base = endpoint.base();
+  const std::string origin = "http://127.0.0.1:" + std::to_string(endpoint.port());
+  ASSERT_THAT(base, StartsWith(origin + "/"));
+  const std::string secret = base.substr(origin.size() + 1);
+  ASSERT_GE(secret.size(), 32u);
+  std::string wrongSecret = secret;
+  wrongSecret.back() = wrongSecret.back() == 'a' ? 'b' : 'a';
+
+  auto served = test::httpGet(base + "/api/wa/media/a.jpg?w=1", {"Range: bytes=0-1"});
+  EXPECT_EQ(served.status, 206);
+  EXPECT_EQ(served.body, "ok");
+  EXPECT_EQ(served.header("Content-Length"), "2");
+
+  const std::vector<std::pair<std::string, std::vector<std::string>>> refused = {
+      {origin + "/api/wa/media/a.jpg", {}},
+      {origin + "/" + wrongSecret + "/api/wa/media/a.jpg", {}},
+      {origin + "/" + secret + "x/api/wa/media/a.jpg", {}},
+      {origin + "/" + secret.substr(0, 16) + "/api/wa/media/a.jpg", {}},
+      {base, {}},
+      {base + "/api/wa/media/a.jpg", {"Host: localhost:" + std::to_string(endpoint.port())}},
+      {base + "/api/wa/media/a.jpg", {"Host: evil.example:" + std::to_string(endpoint.port())}},
+      {base + "/api/wa/media/a.jpg", {"Host: 127.0.0.1"}},
+      {base + "/api/wa/media/a.jpg", {"Host:"}},
+  };
+  for (const auto& [url, headers] : refused) {
+    auto answer = test::httpGet(url, headers);
+    const std::string what = url + (headers.empty() ? "" : " " + headers[0]);
+    // Without any Host header the server itself refuses the request as malformed.
+    EXPECT_THAT(answer.status, ::testing::AnyOf(404, 400)) << what;
+    if (answer.status == 404) {
+      EXPECT_EQ(answer.body, "404 page not found") << what;
+    }
+  }
+  EXPECT_THAT(targets.seen(), ElementsAre("GET /api/wa/media/a.jpg?w=1 range=bytes=0-1"));
+}
+
+// A handler that writes until told the player left: the endpoint must tell it.
+TEST(MediaEndpoint, TellsTheHandlerWhenThePlayerStopsReading) {
+  std::promise<std::size_t> ended;
+  MediaEndpoint endpoint([&](const WebRequest&, ResponseWriter& out) {
+    out.start(200, {{"Content-Type", "video/webm"}});
+    const std::string chunk(64 * 1024, 'v');
+    std::size_t written = 0;
+    // Bounded: a broken endpoint ends the test with a failure instead of writing for ever.
+    while (written < (std::size_t{4} << 30) && out.write(chunk)) written += chunk.size();
+    ended.set_value(written);
+  });
+  auto answer = test::httpGet(endpoint.base() + "/api/wa/media/v.webm", {},
+                              [](const std::string& body) { return body.size() < (1u << 20); });
+  EXPECT_TRUE(answer.stopped);
+  auto done = ended.get_future();
+  ASSERT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_LT(done.get(), std::size_t{4} << 30) << "the handler never heard that the player left";
+}
+
+TEST(MediaEndpoint, CarriesTheProxyAndAnNginxPeersRangesThrough) {
+  if (!test::nginxInstalled()) GTEST_SKIP() << "nginx missing: run scripts/setup.sh";
+  const std::filesystem::path fixtures = PELASO_MEDIA_FIXTURES;
+  test::NginxPeer nginx({.mediaDir = fixtures, .proxyTo = {}});
+  service::Client client;
+  client.setBase(nginx.baseUrl());
+  service::MediaProxy proxy(client);
+  MediaEndpoint endpoint(
+      [&proxy](const WebRequest& request, ResponseWriter& out) { proxy.serve(request, out); });
+
+  std::ifstream in(fixtures / "video-produk.webm", std::ios::binary);
+  const std::string file{std::istreambuf_iterator<char>(in), {}};
+  const std::string url = endpoint.base() + "/api/wa/media/video-produk.webm";
+
+  auto part = test::httpGet(url, {"Range: bytes=100-199"});
+  EXPECT_EQ(part.status, 206);
+  EXPECT_EQ(part.header("Content-Range"), "bytes 100-199/" + std::to_string(file.size()));
+  EXPECT_TRUE(part.body == file.substr(100, 100));
+
+  auto whole = test::httpGet(url);
+  EXPECT_EQ(whole.status, 200);
+  EXPECT_EQ(whole.header("Accept-Ranges"), "bytes");
+  EXPECT_TRUE(whole.body == file);
+  EXPECT_EQ(whole.header("ETag"), "") << "a header outside the five came through";
+
+  auto past = test::httpGet(url, {"Range: bytes=99999999-"});
+  EXPECT_EQ(past.status, 416);
+  EXPECT_EQ(past.header("Content-Range"), "bytes */" + std::to_string(file.size()));
+  proxy.stop();
+}
+
+}  // namespace
+}  // namespace pelaso::platform::glib

@@ -1,0 +1,38 @@
+// Debian's nginx on a free loopback port, as a second, independent Range peer: it serves a folder
+// under /api/wa/media/ and, when asked, passes /proxied/ on to another server (the reference
+// proxy of the benchmarks). Stopped with the object.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+namespace pelaso::test {
+
+struct NginxSite {
+  std::filesystem::path mediaDir;  // served as /api/wa/media/<file>
+  std::string proxyTo;             // "http://127.0.0.1:PORT": /proxied/x goes there as /x
+};
+
+class NginxPeer {
+ public:
+  explicit NginxPeer(const NginxSite& site);  // throws std::runtime_error when it does not start
+  ~NginxPeer();
+  NginxPeer(const NginxPeer&) = delete;
+  NginxPeer& operator=(const NginxPeer&) = delete;
+
+  // "http://127.0.0.1:<port>"
+  std::string baseUrl() const;
+  pid_t pid() const { return pid_; }
+
+ private:
+  std::filesystem::path dir_;
+  unsigned short port_ = 0;
+  pid_t pid_ = -1;
+};
+
+// True when an nginx binary is installed.
+bool nginxInstalled();
+
+}  // namespace pelaso::test

@@ -11,3 +11,13 @@ cmake --build "$build" --target pelaso-chat startup_bench -j"$(nproc)"
 
 echo "== start-up"
 "$top/scripts/desktop-session.sh" "$build/bench/startup/startup_bench" "$@"
+
+cmake --build "$build" --target media_bench -j"$(nproc)"
+echo "== media proxy"
+"$top/scripts/desktop-session.sh" "$build/bench/media/media_bench"
+
+echo "== live feed"
+PELASO_BUILD_DIR="$build" "$top/bench/live/run.sh"
+
+echo "== bridge"
+PELASO_BUILD_DIR="$build" "$top/bench/bridge/run.sh"

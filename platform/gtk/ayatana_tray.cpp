@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/glib/main_thread.h"
+
 namespace pelaso::platform::gtk {
 
 namespace {
@@ -20,24 +22,6 @@ constexpr const char* kIndicatorId = "pelaso-chat";
 constexpr const char* kIconName = "pelaso-chat-tray";
 // Hosts draw tray icons at 16 to 48 pixels; 64 scales down cleanly for each.
 constexpr int kIconSize = 64;
-
-// Queues fn on the GTK main loop, also when called on the GTK thread, so calls from every thread
-// reach the menu in the order they were made. (g_main_context_invoke would run fn at once on a
-// worker whenever the loop is not running, off the GTK thread.)
-void postToMain(std::function<void()> fn) {
-  auto task = std::make_unique<std::function<void()>>(std::move(fn));
-  GSource* source = g_idle_source_new();
-  g_source_set_priority(source, G_PRIORITY_DEFAULT);
-  g_source_set_callback(
-      source,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      task.release(), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-  g_source_attach(source, nullptr);
-  g_source_unref(source);
-}
 
 std::filesystem::path iconFolder() {
   return std::filesystem::path(g_get_user_runtime_dir()) / "pelaso-chat" / "tray";
@@ -111,7 +95,7 @@ class AyatanaTray final : public Tray {
   explicit AyatanaTray(TraySpec spec) : state_(std::make_shared<TrayState>(std::move(spec))) {}
 
   void setLabel(std::size_t index, std::string label) override {
-    postToMain([weak = std::weak_ptr<TrayState>(state_), index, label = std::move(label)] {
+    glib::runOnMain([weak = std::weak_ptr<TrayState>(state_), index, label = std::move(label)] {
       auto state = weak.lock();  // gone once the tray was ended
       if (!state || index >= state->items.size() || state->items[index] == nullptr) return;
       // The D-Bus menu follows the widget's label and tells the host.

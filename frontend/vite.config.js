@@ -22,5 +22,7 @@ export default defineConfig({
     include: ["src/**/*.test.js"],
     setupFiles: ["src/testing/setup.js"],
     restoreMocks: true,
+    // Dates are shown in the local zone; the tests pin it so their expectations hold anywhere.
+    env: { TZ: "Asia/Jakarta" },
   },
 });

@@ -18,17 +18,31 @@ export async function signIn(page, email, password = DEMO_PASSWORD) {
 }
 
 export function shell(page) {
-  const orgs = page.getByRole("region", { name: "Organisasi" });
   return {
-    signOut: page.getByRole("button", { name: "Keluar", exact: true }),
-    name: page.locator("header strong"),
-    orgs: orgs.getByRole("listitem"),
+    signOut: page.getByRole("button", { name: "Keluar akun", exact: true }),
+    rail: page.getByRole("navigation", { name: "Menu utama" }),
+    // The user's name in the inbox's side header.
+    name: page.getByRole("complementary", { name: "Percakapan" }).locator("strong").first(),
+    orgPicker: page.getByRole("combobox", { name: "Organisasi" }),
+    orgName: page.locator("header .org-name"),
+    relayPill: page.locator(".relay-pill"),
+    palette: page.getByRole("dialog", { name: "Cari atau lompat ke menu" }),
   };
 }
 
-/** Waits for the signed-in frame with its organisations loaded; answers what it shows. */
+/** The sections listed in the rail, in order. */
+export function railLabels(page) {
+  return shell(page)
+    .rail.getByRole("button")
+    .evaluateAll((buttons) => buttons.map((b) => b.title));
+}
+
+/** Waits for the signed-in frame with an organisation chosen; answers what it shows. */
 export async function signedInView(page) {
   const view = shell(page);
-  await view.orgs.first().waitFor();
-  return { name: (await view.name.textContent()).trim(), orgs: await view.orgs.allInnerTexts() };
+  await view.orgPicker.or(view.orgName).first().waitFor();
+  const orgs = (await view.orgPicker.count())
+    ? await view.orgPicker.locator("option").allInnerTexts()
+    : [await view.orgName.innerText()];
+  return { name: (await view.name.textContent()).trim(), orgs };
 }

@@ -12,6 +12,10 @@ import { startWindowApp, waitForDesktopPage } from "../support/window-app.js";
 const OWNER = "owner@demo.test";
 
 const bodyText = (session) => session.execute("return document.body.innerText;");
+const orgChoices = (session) =>
+  session.execute(
+    `return [...(document.querySelector('select[title="Organisasi"]')?.options ?? [])].map((o) => o.text);`,
+  );
 const emailValue = (session) =>
   session.execute(`return document.getElementById("login-email")?.value ?? null;`);
 
@@ -43,18 +47,18 @@ describe("window", () => {
     await session.type(await session.find("#login-password"), DEMO_PASSWORD);
     await session.click(await session.find("button[type=submit]"));
 
-    const shown = await waitFor(
+    const orgs = await waitFor(
       async () => {
-        const text = await bodyText(session);
-        return text.includes("Klinik Sehat Sentosa") && text;
+        const choices = await orgChoices(session);
+        return choices.length > 1 && choices;
       },
       { what: "the signed-in frame with both organisations" },
     );
-    assert.match(shown, /Rina Kusumawati/);
-    assert.match(shown, /Toko Batik Sekar/);
+    assert.deepEqual(orgs, ["Toko Batik Sekar", "Klinik Sehat Sentosa"]);
+    assert.match(await bodyText(session), /Rina Kusumawati/);
     await session.screenshot(artifactPath("window signed in"));
 
-    await session.click(await session.findByXPath("//button[normalize-space()='Keluar']"));
+    await session.click(await session.findByXPath("//button[normalize-space()='Keluar akun']"));
     assert.equal(
       await waitFor(() => emailValue(session), { what: "the login form after signing out" }),
       OWNER,

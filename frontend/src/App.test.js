@@ -1,8 +1,12 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { flushPromises, mount } from "@vue/test-utils";
 import { installFakeHost, removeFakeHost } from "./testing/fakeHost.js";
+import { shellHandlers } from "./testing/shellHost.js";
 
-afterEach(removeFakeHost);
+afterEach(() => {
+  removeFakeHost();
+  document.body.innerHTML = "";
+});
 
 const SETTINGS = { api_url: "https://api.pelaso.test", email: "sari@toko.test", org_id: "2" };
 const SARI = { id: 3, full_name: "Sari Wulandari", email: "sari@toko.test" };
@@ -14,6 +18,9 @@ const ORGS = [
 // The root view against a fake host whose handlers the test may replace.
 async function start(handlers = {}) {
   const host = installFakeHost({
+    ...shellHandlers({
+      api: { "GET /api/notifications/unread-count": () => ({ unread_count: 0 }) },
+    }),
     Boot: () => ({ settings: SETTINGS, user: null }),
     Login: (url, email, password) => {
       if (password !== "rahasia") throw "email atau kata sandi salah";
@@ -27,6 +34,21 @@ async function start(handlers = {}) {
   const wrapper = mount(App, { attachTo: document.body });
   return { host, wrapper };
 }
+
+// What the signed-in frame shows: the user's name and the organisations to choose from.
+function signedIn(wrapper) {
+  const picker = wrapper.find('select[title="Organisasi"]');
+  return {
+    name: wrapper.find(".who-name").exists() ? wrapper.get(".who-name").text() : null,
+    orgs: picker.exists() ? picker.findAll("option").map((o) => o.text()) : [],
+  };
+}
+
+const signOut = (wrapper) =>
+  wrapper
+    .findAll("button")
+    .find((b) => b.text() === "Keluar akun")
+    .trigger("click");
 
 async function logIn(wrapper, password, email) {
   if (email !== undefined) await wrapper.get("#login-email").setValue(email);
@@ -56,11 +78,12 @@ describe("root view", () => {
   it("goes straight to the signed-in view when Boot restores a session", async () => {
     const { wrapper } = await start({ Boot: () => ({ settings: SETTINGS, user: SARI }) });
     await flushPromises();
-    expect(wrapper.text()).toContain("Sari Wulandari");
-    expect(wrapper.findAll("li").map((li) => li.text())).toEqual([
-      "Toko Sari",
-      "Sari Cabang Bandung",
-    ]);
+    expect(signedIn(wrapper)).toEqual({
+      name: "Sari Wulandari",
+      orgs: ["Toko Sari", "Sari Cabang Bandung"],
+    });
+    // The remembered organisation is the current one.
+    expect(wrapper.get('select[title="Organisasi"]').element.value).toBe("2");
     wrapper.unmount();
   });
 
@@ -94,9 +117,10 @@ describe("root view", () => {
     answerLogin(SARI);
     await flushPromises();
     expect(wrapper.find("form").exists()).toBe(false);
-    expect(wrapper.text()).toContain("Sari Wulandari");
-    expect(wrapper.text()).toContain("sari@toko.test");
-    expect(wrapper.text()).toContain("Sari Cabang Bandung");
+    expect(signedIn(wrapper)).toEqual({
+      name: "Sari Wulandari",
+      orgs: ["Toko Sari", "Sari Cabang Bandung"],
+    });
     wrapper.unmount();
   });
 
@@ -104,12 +128,9 @@ describe("root view", () => {
     const { host, wrapper } = await start({ Boot: () => ({ settings: {}, user: null }) });
     await flushPromises();
     await logIn(wrapper, "rahasia", "  budi@toko.test ");
-    expect(wrapper.text()).toContain("Sari Wulandari");
+    expect(signedIn(wrapper).name).toBe("Sari Wulandari");
 
-    await wrapper
-      .findAll("button")
-      .find((b) => b.text() === "Keluar")
-      .trigger("click");
+    await signOut(wrapper);
     await flushPromises();
     expect(host.methodsCalled()).toContain("Logout");
     expect(wrapper.get("#login-email").element.value).toBe("budi@toko.test");
@@ -133,7 +154,7 @@ describe("root view", () => {
     expect(wrapper.get("#login-email").element.value).toBe("lain@toko.test");
 
     await logIn(wrapper, "rahasia");
-    expect(wrapper.text()).toContain("Sari Wulandari");
+    expect(signedIn(wrapper).name).toBe("Sari Wulandari");
     wrapper.unmount();
   });
 
@@ -146,6 +167,23 @@ describe("root view", () => {
     await flushPromises();
     expect(wrapper.get('[role="alert"]').text()).toBe("host tidak tersedia");
     expect(wrapper.get("#bridge-transport").text()).toBe("desktop");
+    wrapper.unmount();
+  });
+
+  it("shows the password on request, focuses an empty e-mail first and shows the version", async () => {
+    const { wrapper } = await start({
+      Boot: () => ({ settings: {}, user: null }),
+      Version: () => "1.4.0",
+    });
+    await flushPromises();
+    expect(document.activeElement).toBe(wrapper.get("#login-email").element);
+    expect(wrapper.text()).toContain("Versi 1.4.0");
+    const eye = wrapper.get('button[aria-label="Tampilkan kata sandi"]');
+    await eye.trigger("click");
+    expect(wrapper.get("#login-password").attributes("type")).toBe("text");
+    expect(eye.attributes("aria-label")).toBe("Sembunyikan kata sandi");
+    await eye.trigger("click");
+    expect(wrapper.get("#login-password").attributes("type")).toBe("password");
     wrapper.unmount();
   });
 });

@@ -24,3 +24,37 @@ export { relayStore, startRelayWatch, setRelayEnabled } from "./stores/relay.js"
 export { confirmStore, askConfirm, closeConfirm } from "./stores/confirm.js";
 export { toastList, toast, OK_TOAST_MS, ERROR_TOAST_MS } from "./stores/toast.js";
 export { loadPrefs, savePrefs, PREFS_KEY } from "./stores/prefs.js";
+export { themeStore, THEME_LABELS, THEME_KEY } from "./stores/theme.js";
+export { copyText } from "./components/copyText.js";
+export {
+  AVATAR_COLORS,
+  phoneFromJid,
+  isGroupJid,
+  chatName,
+  initials,
+  avatarColor,
+} from "./format/jid.js";
+export { isSameDay, listTime, clockTime, dayLabel } from "./format/time.js";
+export { MEDIA_WORDS, stripMediaPrefix, chatSnippet, assignmentText } from "./format/text.js";
+export {
+  notifTemplates,
+  notifParams,
+  fillTemplate,
+  notifTitle,
+  notifBody,
+  notifTarget,
+} from "./format/notif.js";
+export { playChime } from "./format/chime.js";
+export {
+  CHART_GREEN,
+  formatNumber,
+  formatPercent,
+  formatDuration,
+  listDevices,
+  deviceName,
+  csvCell,
+  toCsv,
+  saveCsv,
+  hourLabel,
+  dateTimeLabel,
+} from "./format/report.js";

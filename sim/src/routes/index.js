@@ -8,6 +8,7 @@ import { mediaRoutes } from "./media.js";
 import { meRoutes } from "./me.js";
 import { orgRoutes } from "./orgs.js";
 import { releaseRoutes } from "./releases.js";
+import { shellRoutes } from "./shell.js";
 
 // Each area registers its HTTP routes on `http` and its WebSocket endpoints on
 // `ws` (matched as GET).
@@ -21,6 +22,7 @@ const AREAS = [
   inboxRoutes,
   releaseRoutes,
   mediaRoutes,
+  shellRoutes,
 ];
 
 export function createApiRouter() {

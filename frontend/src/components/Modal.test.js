@@ -1,0 +1,120 @@
+import { afterEach, describe, expect, it } from "vitest";
+import { h, nextTick, ref } from "vue";
+import { mount } from "@vue/test-utils";
+import Modal from "./Modal.vue";
+
+afterEach(() => (document.body.innerHTML = ""));
+
+// A page with a button that opens a dialog holding two fields, and an optional second dialog.
+function mountDialog({ footer = false } = {}) {
+  const open = ref(false);
+  const inner = ref(false);
+  const closes = [];
+  const wrapper = mount(
+    {
+      setup: () => () => [
+        h("button", { id: "opener", onClick: () => (open.value = true) }, "Buka"),
+        h(
+          Modal,
+          {
+            open: open.value,
+            title: "Ubah label",
+            onClose: () => (closes.push("outer"), (open.value = false)),
+          },
+          {
+            default: () => [h("input", { id: "a" }), h("input", { id: "b" })],
+            ...(footer ? { footer: () => h("button", { id: "save" }, "Simpan") } : {}),
+          },
+        ),
+        h(
+          Modal,
+          {
+            open: inner.value,
+            title: "Yakin?",
+            onClose: () => (closes.push("inner"), (inner.value = false)),
+          },
+          () => h("button", { id: "inner-ok", "data-autofocus": "" }, "Ya"),
+        ),
+      ],
+    },
+    { attachTo: document.body },
+  );
+  return { wrapper, open, inner, closes };
+}
+
+const key = (name, extra = {}) =>
+  window.dispatchEvent(new KeyboardEvent("keydown", { key: name, cancelable: true, ...extra }));
+
+describe("Modal", () => {
+  it("names the dialog by its title, takes focus inside and gives it back on close", async () => {
+    const { wrapper, open } = mountDialog();
+    const opener = wrapper.get("#opener").element;
+    opener.focus();
+    await wrapper.get("#opener").trigger("click");
+    await nextTick();
+    await nextTick();
+    const dialog = wrapper.get('[role="dialog"]');
+    expect(document.getElementById(dialog.attributes("aria-labelledby")).textContent).toBe(
+      "Ubah label",
+    );
+    expect(dialog.element.contains(document.activeElement)).toBe(true);
+    expect(wrapper.find(".foot").exists()).toBe(false);
+
+    open.value = false;
+    await nextTick();
+    expect(document.activeElement).toBe(opener);
+  });
+
+  it.each([
+    ["Escape", ({ wrapper }) => key("Escape"), ["outer"]],
+    [
+      "the close button",
+      ({ wrapper }) => wrapper.get('button[title="Tutup"]').trigger("click"),
+      ["outer"],
+    ],
+    [
+      "a press on the backdrop",
+      ({ wrapper }) => wrapper.get(".backdrop").trigger("mousedown"),
+      ["outer"],
+    ],
+    ["a press inside the dialog", ({ wrapper }) => wrapper.get("#a").trigger("mousedown"), []],
+    ["another key", () => key("Enter"), []],
+  ])("closes on %s only when it should", async (_, act, expected) => {
+    const dialog = mountDialog();
+    dialog.open.value = true;
+    await nextTick();
+    await act(dialog);
+    expect(dialog.closes).toEqual(expected);
+  });
+
+  it("does not react to Escape while closed, and only the innermost closes", async () => {
+    const dialog = mountDialog();
+    key("Escape");
+    expect(dialog.closes).toEqual([]);
+
+    dialog.open.value = true;
+    await nextTick();
+    dialog.inner.value = true;
+    await nextTick();
+    await nextTick();
+    expect(document.activeElement.id).toBe("inner-ok");
+    key("Escape");
+    await nextTick();
+    expect(dialog.closes).toEqual(["inner"]);
+    key("Escape");
+    expect(dialog.closes).toEqual(["inner", "outer"]);
+  });
+
+  it("keeps Tab inside the dialog", async () => {
+    const { wrapper, open } = mountDialog({ footer: true });
+    open.value = true;
+    await nextTick();
+    const save = wrapper.get("#save").element;
+    const close = wrapper.get('button[title="Tutup"]').element;
+    save.focus();
+    key("Tab");
+    expect(document.activeElement).toBe(close);
+    key("Tab", { shiftKey: true });
+    expect(document.activeElement).toBe(save);
+  });
+});

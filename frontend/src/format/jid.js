@@ -1,0 +1,47 @@
+// Names, phone numbers and avatar colours from WhatsApp addresses and records.
+import { GROUP_SERVER } from "../config.js";
+
+export const AVATAR_COLORS = Object.freeze([
+  "#0f9d6e",
+  "#2563eb",
+  "#7c3aed",
+  "#db2777",
+  "#ea580c",
+  "#0891b2",
+  "#4d7c0f",
+  "#b45309",
+]);
+
+/** "+6281…" for a user address (device suffix dropped); anything else as its user part. */
+export function phoneFromJid(jid = "") {
+  const user = String(jid ?? "")
+    .split("@")[0]
+    .split(":")[0];
+  return /^\d+$/.test(user) ? `+${user}` : user;
+}
+
+export function isGroupJid(jid) {
+  return String(jid ?? "").endsWith(GROUP_SERVER);
+}
+
+/** The chat's name, or its phone number when it has none. */
+export function chatName(chat) {
+  return chat?.name || phoneFromJid(chat?.chat_jid);
+}
+
+/** Up to two capital letters for an avatar; "" when the name holds no letter at all. */
+export function initials(name = "") {
+  const text = String(name ?? "");
+  if (!/\p{L}/u.test(text)) return "";
+  const words = text.replace(/^\+/, "").trim().split(/\s+/);
+  const first = (word) => Array.from(word ?? "")[0] ?? "";
+  return (first(words[0]) + first(words[1])).toUpperCase() || "#";
+}
+
+/** A stable colour of AVATAR_COLORS for a key (a chat JID, a user id, a sender JID). */
+export function avatarColor(key = "") {
+  const text = String(key ?? "");
+  let h = 0;
+  for (let i = 0; i < text.length; i += 1) h = (Math.imul(h, 31) + text.charCodeAt(i)) | 0;
+  return AVATAR_COLORS[Math.abs(h) % AVATAR_COLORS.length];
+}

@@ -1,0 +1,67 @@
+// What the relay's coroutines share: the service client, the clock, the rules, the executors and
+// the relay's own callbacks. Owned by Relay and outliving every coroutine that uses it.
+#pragma once
+
+// clang-format off
+#include <utility>  // before the Asio awaitable headers: Boost 1.74 needs it there
+// clang-format on
+
+#include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "live/proxy_env.h"
+#include "relay/host_resolver.h"
+#include "relay/relay_allowed.h"
+#include "relay/relay_clock.h"
+#include "relay/ws_transport.h"
+
+namespace pelaso::service {
+class Client;
+}
+
+namespace pelaso::relay {
+
+// Loops and streams alive right now, for diagnostics and tests.
+struct RelayCounters {
+  std::atomic<int> loops{0};
+  std::atomic<int> streams{0};
+};
+
+// Counts one while it lives.
+class Counted {
+ public:
+  explicit Counted(std::atomic<int>& counter) : counter_(counter) { ++counter_; }
+  ~Counted() { --counter_; }
+  Counted(const Counted&) = delete;
+  Counted& operator=(const Counted&) = delete;
+
+ private:
+  std::atomic<int>& counter_;
+};
+
+struct RelayContext {
+  service::Client& api;
+  RelayClock& clock;
+  RelayDomains domains;
+  HostResolver resolve;
+  live::EnvLookup environment;
+  std::shared_ptr<TlsSettings> tls;
+  std::chrono::milliseconds handshakeTimeout;
+  std::chrono::milliseconds connectTimeout;
+  boost::asio::io_context& io;         // loops and streams, each on a strand of its own
+  boost::asio::thread_pool& blocking;  // blocking service calls: the listing, refreshes
+  std::function<std::string()> relayID;
+  std::function<std::string()> relayLabel;
+  // Records loop `run` of an organisation as connected or not.
+  std::function<void(const std::string& org, std::uint64_t run, bool open)> setOnline;
+  RelayCounters counters;
+  std::atomic<std::uint64_t> lastRun{0};
+};
+
+}  // namespace pelaso::relay

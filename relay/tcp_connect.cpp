@@ -1,0 +1,80 @@
+#include "relay/tcp_connect.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <stdexcept>
+
+namespace pelaso::relay {
+
+namespace {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using asio::use_awaitable;
+
+asio::awaitable<tcp::resolver::results_type> resolveHost(DialGuard& guard,
+                                                         const HostResolver& resolve,
+                                                         const std::string& host,
+                                                         const std::string& port) {
+  if (resolve) {
+    if (auto own = resolve(host, port)) {
+      std::vector<tcp::endpoint> endpoints;
+      for (const auto& address : *own) {
+        endpoints.emplace_back(asio::ip::make_address(address.ip), address.port);
+      }
+      co_return tcp::resolver::results_type::create(endpoints.begin(), endpoints.end(), host, port);
+    }
+  }
+  tcp::resolver resolver(co_await asio::this_coro::executor);
+  auto armed = guard.arm([&resolver] { resolver.cancel(); });
+  co_return co_await resolver.async_resolve(host, port, use_awaitable);
+}
+
+std::string joined(const std::string& host, const std::string& port) {
+  return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + port;
+}
+
+std::string reason(const DialGuard& guard, const std::exception& e) {
+  if (guard.timedOut()) return "timed out";
+  if (const auto* system = dynamic_cast<const boost::system::system_error*>(&e)) {
+    return system->code().message();
+  }
+  return e.what();
+}
+
+}  // namespace
+
+asio::awaitable<tcp::socket> connectTcp(DialGuard& guard, const HostResolver& resolve,
+                                        const std::string& host, const std::string& port) {
+  tcp::socket socket(co_await asio::this_coro::executor);
+  std::string failure;
+  try {
+    const auto endpoints = co_await resolveHost(guard, resolve, host, port);
+    auto armed = guard.arm([&socket] {
+      boost::system::error_code ignored;
+      socket.close(ignored);
+    });
+    co_await asio::async_connect(socket, endpoints, use_awaitable);
+    guard.throwIfAborted();
+    socket.set_option(tcp::no_delay(true));
+  } catch (const std::exception& e) {
+    failure = reason(guard, e);
+  }
+  // Thrown outside the handler: GCC 12 coroutines mishandle throwing from one.
+  if (!failure.empty()) throw std::runtime_error("connect " + joined(host, port) + ": " + failure);
+  co_return socket;
+}
+
+void setKeepAlive(tcp::socket& socket, std::chrono::seconds idle) {
+  using KeepIdle = asio::detail::socket_option::integer<IPPROTO_TCP, TCP_KEEPIDLE>;
+  using KeepInterval = asio::detail::socket_option::integer<IPPROTO_TCP, TCP_KEEPINTVL>;
+  boost::system::error_code ignored;  // keep-alive is a nicety: a socket without it still works
+  socket.set_option(tcp::socket::keep_alive(true), ignored);
+  socket.set_option(KeepIdle(static_cast<int>(idle.count())), ignored);
+  socket.set_option(KeepInterval(static_cast<int>(idle.count())), ignored);
+}
+
+}  // namespace pelaso::relay

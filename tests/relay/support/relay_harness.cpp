@@ -1,0 +1,106 @@
+#include "tests/relay/support/relay_harness.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace pelaso::test {
+
+TempDir::TempDir() {
+  std::string templ = (std::filesystem::temp_directory_path() / "pelaso-relay-XXXXXX").string();
+  if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = templ;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+RelayHarness::RelayHarness(HarnessOptions options)
+    : clock(std::make_shared<ManualClock>(options.clockPasses)) {
+  api.setBase(sim.url());
+  api.login(options.email, kDemoPassword);
+  relay::RelayOptions o;
+  o.readSettings = settings.reader();
+  o.saveSettings = settings.saver();
+  o.emit = events.sink();
+  o.domains = {"relay-a.localhost", "relay-b.localhost"};
+  o.resolve = [targets = targets_, mu = targetsMu_](
+                  const std::string& host,
+                  const std::string&) -> std::optional<std::vector<relay::ResolvedAddress>> {
+    std::lock_guard lock(*mu);
+    const auto it = targets->find(host);
+    if (it == targets->end()) return std::nullopt;
+    return std::vector<relay::ResolvedAddress>{{"127.0.0.1", it->second}};
+  };
+  o.environment = [](std::string_view) -> std::optional<std::string> { return std::nullopt; };
+  o.hostName = [] { return std::optional<std::string>("kasir-depan"); };
+  o.clock = clock;
+  relay = std::make_unique<relay::Relay>(api, std::move(o));
+}
+
+RelayHarness::~RelayHarness() { relay.reset(); }
+
+void RelayHarness::target(const std::string& host, unsigned short port) {
+  std::lock_guard lock(*targetsMu_);
+  (*targets_)[host] = port;
+}
+
+int RelayHarness::controls(const std::string& org) const {
+  const auto current = view();  // kept: a range-for over view()[...] would dangle
+  int n = 0;
+  for (const auto& c : current["controls"]) n += c["org"] == org ? 1 : 0;
+  return n;
+}
+
+int RelayHarness::opened(const std::string& org) const { return view()["opened"].value(org, 0); }
+
+nlohmann::json RelayHarness::stream(const std::string& id) const {
+  const auto current = view();
+  for (const auto& s : current["streams"]) {
+    if (s["stream"] == id) return s;
+  }
+  return nullptr;
+}
+
+std::string RelayHarness::dial(const std::string& org, const std::string& addr, std::size_t send,
+                               const std::string& stream) {
+  nlohmann::json body{{"org", org}, {"addr", addr}, {"send", send}};
+  if (!stream.empty()) body["stream"] = stream;
+  return sim.control("POST", "/relay/dial", body)["stream"].get<std::string>();
+}
+
+nlohmann::json RelayHarness::settled(const std::string& id) const {
+  nlohmann::json record;
+  eventually([&] {
+    record = stream(id);
+    return record.is_object() && record["state"] != "dialled" && record["state"] != "opening";
+  });
+  return record;
+}
+
+std::string pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 251);
+  return bytes;
+}
+
+std::string base64(std::string_view bytes) {
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(bytes.data()),
+                                static_cast<int>(bytes.size()));
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
+std::vector<std::string> controlMessages(const nlohmann::json& view) {
+  std::vector<std::string> texts;
+  for (const auto& m : view["messages"]) texts.push_back(m["text"].get<std::string>());
+  return texts;
+}
+
+}  // namespace pelaso::test

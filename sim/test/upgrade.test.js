@@ -20,13 +20,13 @@ function refusedStatus(path) {
 
 test("handshakes go through the request log and forced answers", async () => {
   assert.equal(await refusedStatus("/api/nowhere/ws?token=a%2Bb"), 404);
-  await api.control("POST", "/force", { path: "/api/wa/relay", status: 401, times: 1 });
-  assert.equal(await refusedStatus("/api/wa/relay?label=x"), 401);
-  assert.equal(await refusedStatus("/api/wa/relay?label=x"), 404);
+  await api.control("POST", "/force", { path: "/api/nowhere/live", status: 401, times: 1 });
+  assert.equal(await refusedStatus("/api/nowhere/live?label=x"), 401);
+  assert.equal(await refusedStatus("/api/nowhere/live?label=x"), 404);
 
   assert.deepEqual(await api.control("GET", "/requests"), {
     "/api/nowhere/ws": 1,
-    "/api/wa/relay": 2,
+    "/api/nowhere/live": 2,
   });
   const [first] = await api.control("GET", "/requests/log?limit=3");
   assert.equal(first.query, "token=a%2Bb");

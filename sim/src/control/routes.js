@@ -2,6 +2,7 @@ import { HttpError } from "../http/envelope.js";
 import { createRouter } from "../http/router.js";
 import { jsonReply } from "../http/reply.js";
 import { feedControlRoutes, resetFeeds } from "../routes/feeds-control.js";
+import { relayControlRoutes, resetRelay } from "../routes/relay-control.js";
 import { releaseControlRoutes } from "../routes/releases.js";
 import { userByEmail, userById } from "../store/queries.js";
 import {
@@ -21,6 +22,7 @@ const STATUS = { min: 100, max: 599 };
 function reset(ctx) {
   ctx.store.reset();
   resetFeeds(ctx.store);
+  resetRelay(ctx.store);
   return done();
 }
 
@@ -151,5 +153,6 @@ export function createControlRouter() {
   router.post("/__control/config", setConfig);
   feedControlRoutes(router);
   releaseControlRoutes(router);
+  relayControlRoutes(router);
   return router;
 }

@@ -7,6 +7,7 @@ import { inboxRoutes } from "./inbox.js";
 import { mediaRoutes } from "./media.js";
 import { meRoutes } from "./me.js";
 import { orgRoutes } from "./orgs.js";
+import { relayRoutes } from "./relay.js";
 import { releaseRoutes } from "./releases.js";
 import { shellRoutes } from "./shell.js";
 
@@ -22,6 +23,7 @@ const AREAS = [
   inboxRoutes,
   releaseRoutes,
   mediaRoutes,
+  relayRoutes,
   shellRoutes,
 ];
 

@@ -37,7 +37,7 @@ function close(ctx) {
 }
 
 // On one stream: {"stream", "text"} sends a text message, {"stream", "base64"} binary bytes,
-// {"stream", "close": code} closes it.
+// {"stream", "send": n} n more pattern bytes (timed anew), {"stream", "close": code} closes it.
 function streamAction(ctx) {
   const body = controlBody(ctx);
   const stream = relayHub(ctx.store).stream(requiredString(body, "stream"));
@@ -46,6 +46,8 @@ function streamAction(ctx) {
   const base64 = optionalString(body, "base64");
   if (text !== undefined) stream.socket.send(text);
   if (base64 !== undefined) stream.socket.send(Buffer.from(base64, "base64"), { binary: true });
+  const more = optionalInteger(body, "send", { min: 1, max: 64 * 1024 * 1024 * 1024 });
+  if (more !== undefined) stream.pump.sendMore(more);
   const code = optionalInteger(body, "close", { min: 1000, max: 4999 });
   if (code !== undefined) stream.socket.close(code);
   return done();

@@ -51,7 +51,7 @@ function createRelayHub() {
           return;
         }
         const stream = parsed?.op === "fail" && streams.get(parsed.stream);
-        if (stream && stream.state === "dialled") {
+        if (stream && (stream.state === "dialled" || stream.state === "opening")) {
           stream.state = "failed";
           stream.error = parsed.error;
         }
@@ -92,7 +92,9 @@ function createRelayHub() {
     attachStream(stream, socket) {
       stream.state = "open";
       stream.socket = socket;
-      socket.on("error", () => {});
+      socket.on("error", (err) => {
+        stream.error = err.message;
+      });
       socket.on("close", (code) => {
         stream.state = "closed";
         stream.closeCode = code;

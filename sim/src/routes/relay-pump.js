@@ -5,13 +5,14 @@
 // Shared by the simulator's stream endpoint and the relay benchmark's WebSocket client.
 
 const PERIOD = 251;
-const CHUNK = PERIOD * 256; // every chunk starts at a multiple of the period: one buffer serves all
+const CHUNK = PERIOD * 256; // one buffer serves every chunk, from whatever phase it starts
 const PATTERN = Buffer.alloc(CHUNK + PERIOD, 0).map((_, i) => i % PERIOD);
 const HIGH_WATER = 4 * 1024 * 1024;
 const KEEP = 64 * 1024;
 
 // socket: an open `ws` WebSocket. Returns the pump's state; `done` resolves when all `send`
-// bytes came back or the socket closed.
+// bytes came back or the socket closed. `sendMore(n)` sends n more bytes later and times them
+// anew (`done` stays settled; read `doneAt`).
 export function startPump(socket, { send = 0 } = {}) {
   const state = {
     sent: 0,
@@ -20,7 +21,9 @@ export function startPump(socket, { send = 0 } = {}) {
     kept: [],
     keptBytes: 0,
     texts: 0,
+    target: send,
     openedAt: performance.now(),
+    startedAt: performance.now(),
     doneAt: undefined,
   };
   let finish;
@@ -29,6 +32,24 @@ export function startPump(socket, { send = 0 } = {}) {
     if (state.doneAt !== undefined) return;
     state.doneAt = performance.now();
     finish(state);
+  };
+  const pumpMore = () => {
+    while (state.sent < state.target && socket.readyState === socket.OPEN) {
+      if (socket.bufferedAmount > HIGH_WATER) {
+        setTimeout(pumpMore, 1);
+        return;
+      }
+      const n = Math.min(CHUNK, state.target - state.sent);
+      const phase = state.sent % PERIOD;
+      state.sent += n;
+      socket.send(PATTERN.subarray(phase, phase + n), { binary: true });
+    }
+  };
+  state.sendMore = (n) => {
+    state.target += n;
+    state.startedAt = performance.now();
+    state.doneAt = undefined;
+    pumpMore();
   };
 
   socket.on("message", (data, binary) => {
@@ -44,21 +65,9 @@ export function startPump(socket, { send = 0 } = {}) {
     }
     if (state.matches) state.matches = matchesPattern(bytes, state.received);
     state.received += bytes.length;
-    if (send > 0 && state.received >= send) settle();
+    if (state.target > 0 && state.received >= state.target) settle();
   });
   socket.on("close", settle);
-
-  const pumpMore = () => {
-    while (state.sent < send && socket.readyState === socket.OPEN) {
-      if (socket.bufferedAmount > HIGH_WATER) {
-        setTimeout(pumpMore, 1);
-        return;
-      }
-      const n = Math.min(CHUNK, send - state.sent);
-      state.sent += n;
-      socket.send(PATTERN.subarray(0, n), { binary: true });
-    }
-  };
   pumpMore();
   return state;
 }
@@ -83,6 +92,8 @@ export function pumpView(state) {
     texts: state.texts,
     received_base64: Buffer.concat(state.kept).toString("base64"),
     duration_ms:
-      state.doneAt === undefined ? null : Math.round((state.doneAt - state.openedAt) * 1000) / 1000,
+      state.doneAt === undefined
+        ? null
+        : Math.round((state.doneAt - state.startedAt) * 1000) / 1000,
   };
 }

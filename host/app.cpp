@@ -32,6 +32,28 @@ App::App(AppConfig config)
   api_.setOrg(settings_.org_id);
   // Runs with the client's lock held during a refresh: read nothing from the client here.
   api_.setOnTokens([this](const std::string& refreshToken) { onTokens(refreshToken); });
+  relay_ = std::make_unique<relay::Relay>(
+      api_, relay::RelayOptions{
+                .readSettings =
+                    [this] {
+                      std::lock_guard lock(mu_);
+                      return relay::RelaySettings{settings_.relay_id, settings_.relay_enabled};
+                    },
+                .saveSettings =
+                    [this](const relay::SettingsChange& change) {
+                      relay::RelaySettings after;
+                      save([&](Settings& s) {
+                        after = {s.relay_id, s.relay_enabled};
+                        change(after);
+                        s.relay_id = after.id;
+                        s.relay_enabled = after.enabled;
+                      });
+                      return after;
+                    },
+                .emit = [this](std::string name,
+                               std::string payload) { emit(std::move(name), std::move(payload)); },
+                .stateChanged = [this] { tray_.update(relayView()); },
+            });
   exposeMethods();
   try {
     mediaEndpoint_ = std::make_unique<platform::glib::MediaEndpoint>(
@@ -104,6 +126,7 @@ void App::startup(platform::ShellContext& ctx) {
 void App::shutdown() {
   media_.stop();  // streams still waiting on the service end, so their workers can be joined
   live(false);
+  relay_->stop();
   tray_.end();
   if (updater_) updater_->stop();
   if (config_.notifier) config_.notifier->onClick({});
@@ -158,8 +181,8 @@ void App::emit(std::string name, std::optional<std::string> payloadJson) {
 // Never called with mu_ held: the feeds take it themselves.
 void App::live(bool on) { feeds_.live(on); }
 
-void App::syncRelay() {}
+void App::syncRelay() { relay_->sync(); }
 
-RelayView App::relayView() const { return {settings().relay_enabled, false}; }
+RelayView App::relayView() const { return {settings().relay_enabled, relay_->online()}; }
 
 }  // namespace pelaso

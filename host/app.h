@@ -24,6 +24,7 @@
 #include "platform/secret_store.h"
 #include "platform/shell.h"
 #include "platform/tray.h"
+#include "relay/relay.h"
 #include "service/client.h"
 #include "service/media_proxy.h"
 
@@ -85,6 +86,10 @@ class App {
                                     const std::string& body);
   void SetUnread(long long count);
 
+  // This PC as a relay: its state for the page, and the switch (stored, then applied).
+  relay::RelayState RelayState() { return relay_->state(); }
+  relay::RelayState SetRelay(bool on) { return relay_->set(on); }
+
   service::Client& api() { return api_; }
   Bridge& bridge() { return bridge_; }
 
@@ -112,6 +117,7 @@ class App {
   std::optional<live::DesktopAlerts> alerts_;
   TrayController tray_;
   std::optional<update::Updater> updater_;
+  std::unique_ptr<relay::Relay> relay_;
   live::LiveFeeds feeds_;  // last: its threads stop before anything they use goes away
 };
 

@@ -13,21 +13,16 @@ namespace {
 using service::TextMap;
 using Text = std::string;
 
-// Methods of parts of the app that are not built yet: the page gets a clear answer, never a
-// promise that stays open.
-constexpr const char* kNotYetAvailable[] = {
-    "RelayState",
-    "SetRelay",
-};
-
 }  // namespace
 
 void App::exposeMethods() {
-  for (const char* name : kNotYetAvailable) {
-    bridge_.expose(name, [name](const nlohmann::json&) -> std::string {
-      throw Error(std::string("fitur ini belum tersedia: ") + name);
-    });
-  }
+  // This PC as a relay.
+  bridge_.expose("RelayState", typedMethod<>("RelayState", [this] {
+                   return relay::relayStateJson(RelayState());
+                 }));
+  bridge_.expose("SetRelay", typedMethod<bool>("SetRelay", [this](bool on) {
+                   return relay::relayStateJson(SetRelay(on));
+                 }));
 
   exposeInboxMethods(bridge_, api_);
 

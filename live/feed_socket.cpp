@@ -18,6 +18,8 @@
 #include <boost/beast/websocket/ssl.hpp>
 #include <stdexcept>
 
+#include "live/proxy_tunnel.h"
+
 namespace pelaso::live {
 
 namespace {
@@ -72,29 +74,6 @@ std::function<void()> closer(Closable& lowest) {
   };
 }
 
-std::string hostPort(const std::string& host, const std::string& port) {
-  const bool ipv6 = host.find(':') != std::string::npos;
-  return (ipv6 ? "[" + host + "]" : host) + ":" + port;
-}
-
-asio::awaitable<void> tunnel(beast::tcp_stream& tcp, const FeedDial& dial) {
-  const std::string target = hostPort(dial.url.host, dial.url.port);
-  http::request<http::empty_body> request{http::verb::connect, target, 11};
-  request.set(http::field::host, target);
-  if (!dial.proxy->authorization.empty()) {
-    request.set(http::field::proxy_authorization, dial.proxy->authorization);
-  }
-  co_await http::async_write(tcp, request, use_awaitable);
-  beast::flat_buffer buffer;
-  http::response_parser<http::empty_body> parser;
-  parser.skip(true);  // the answer to CONNECT has no body
-  co_await http::async_read_header(tcp, buffer, parser, use_awaitable);
-  const unsigned status = parser.get().result_int();
-  if (status != 200) {
-    throw std::runtime_error("proxy refused the tunnel (HTTP " + std::to_string(status) + ")");
-  }
-}
-
 template <class Ws>
 asio::awaitable<void> handshakeAndRead(Ws& ws, Session& s) {
   ws.set_option(websocket::stream_base::decorator(
@@ -141,7 +120,7 @@ asio::awaitable<void> dialAndRead(Session& s) {
   beast::tcp_stream tcp(executor);
   auto connecting = s.arm(closer(tcp));
   co_await tcp.async_connect(endpoints, use_awaitable);
-  if (dial.proxy) co_await tunnel(tcp, dial);
+  if (dial.proxy) co_await openProxyTunnel(tcp, dial.url.host, dial.url.port, *dial.proxy);
 
   if (!dial.url.tls) {
     websocket::stream<beast::tcp_stream> ws(std::move(tcp));

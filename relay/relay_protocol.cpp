@@ -4,6 +4,7 @@
 
 #include "relay/relay_protocol.h"
 
+#include <algorithm>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/strand.hpp>
@@ -106,8 +107,10 @@ asio::awaitable<std::shared_ptr<WsConnection>> dialWS(RelayContext& ctx, const s
     if (dialed.refusedStatus != 401) throw Error(dialed.error);
     if (attempt == 2) throw SessionEnded();
     // Refreshes once for every caller refused with this token; a failure ends the dial.
-    co_await offload(ctx.blocking,
-                     [&api = ctx.api, access = session.access] { api.refreshFrom(access); });
+    co_await offload(ctx.blocking, [&api = ctx.api, &access = session.access] {
+      api.refreshFrom(access);
+      return true;
+    });
   }
 }
 
@@ -157,8 +160,6 @@ asio::awaitable<void> relayLoop(RelayContext& ctx, std::string org, std::stop_to
   live::Backoff backoff;
   while (!stop.stop_requested()) {
     const OnceResult once = co_await relayOnce(ctx, org, run, stop);
-    fprintf(stderr, "DEBUG once org=%s connected=%d ended=%d error=%s stop=%d\n", org.c_str(),
-            once.connected, once.sessionEnded, once.error.c_str(), (int)stop.stop_requested());
     if (stop.stop_requested()) break;
     ctx.setOnline(org, run, false);
     if (once.sessionEnded) break;
@@ -236,11 +237,7 @@ asio::awaitable<void> relayOrgs(RelayContext& ctx, std::stop_token stop) {
         return std::find(listed->begin(), listed->end(), entry.first) == listed->end();
       });
     }
-    fprintf(stderr, "DEBUG listed=%d\n", (int)listed.has_value());
-    if (!co_await ctx.clock.wait(listed ? kListInterval : kListRetry, stop)) {
-      fprintf(stderr, "DEBUG supervisor wait ended stop=%d\n", (int)stop.stop_requested());
-      co_return;
-    }
+    if (!co_await ctx.clock.wait(listed ? kListInterval : kListRetry, stop)) co_return;
   }
 }
 

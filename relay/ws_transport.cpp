@@ -133,6 +133,8 @@ void prepare(Ws& ws, const WsRequest& request) {
                                                 websocket::stream_base::none(), false});
   ws.read_message_max(request.readLimit);  // 0: no limit
   ws.auto_fragment(false);                 // one piece, one message
+  // Masking goes through this buffer, allocated at the first write: a whole piece per write call.
+  ws.write_buffer_bytes(Piece::kLargest);
 }
 
 // 0 once the connection is open, the answer's status when the server declined; throws for

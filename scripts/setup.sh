@@ -18,6 +18,8 @@ packages=(
   # media: nginx as a second Range peer and reference proxy; the web view's WebM/Vorbis players
   # and the tools that make a test video
   nginx gstreamer1.0-plugins-good gstreamer1.0-tools
+  # relay: websockify as the WebSocket-to-TCP bridge the relay benchmark compares with
+  websockify
 )
 
 sudo_cmd=()

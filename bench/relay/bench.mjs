@@ -11,7 +11,9 @@ import { fileURLToPath } from "node:url";
 const simDir = fileURLToPath(new URL("../../sim/", import.meta.url));
 const require = createRequire(simDir + "package.json");
 const WebSocket = require("ws");
-const { startPump } = await import(new URL("../../sim/src/routes/relay-pump.js", import.meta.url));
+const { startPump } = await import(
+  new URL("../../sim/src/routes/relay-pump.js", import.meta.url)
+);
 
 const args = process.argv.slice(2);
 const build = args[0];
@@ -55,6 +57,22 @@ function freePort() {
   });
 }
 
+// Until something accepts connections on 127.0.0.1:port.
+async function listening(port) {
+  for (let i = 0; i < 200; i += 1) {
+    const ok = await new Promise((resolve) => {
+      const socket = connect(port, "127.0.0.1", () => {
+        socket.destroy();
+        resolve(true);
+      });
+      socket.on("error", () => resolve(false));
+    });
+    if (ok) return;
+    await sleep(50);
+  }
+  throw new Error(`nothing listens on ${port}`);
+}
+
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
@@ -65,7 +83,8 @@ async function control(sim, method, path, json) {
     body: json === undefined ? undefined : JSON.stringify(json),
   });
   const body = await res.json();
-  if (res.status >= 300) throw new Error(`${path}: ${res.status} ${JSON.stringify(body)}`);
+  if (res.status >= 300)
+    throw new Error(`${path}: ${res.status} ${JSON.stringify(body)}`);
   return body;
 }
 
@@ -89,7 +108,8 @@ function floorRun(port) {
       while (sent < BYTES) {
         const n = Math.min(chunk.length, BYTES - sent);
         sent += n;
-        if (!socket.write(chunk.subarray(0, n))) return socket.once("drain", write);
+        if (!socket.write(chunk.subarray(0, n)))
+          return socket.once("drain", write);
       }
     };
     socket.on("connect", write);
@@ -105,7 +125,8 @@ function websockifyRun(port) {
       const state = startPump(socket, { send: BYTES });
       await state.done;
       socket.terminate();
-      if (state.received < BYTES || !state.matches) reject(new Error("websockify lost bytes"));
+      if (state.received < BYTES || !state.matches)
+        reject(new Error("websockify lost bytes"));
       else resolve(state.doneAt - state.openedAt);
     });
   });
@@ -124,7 +145,8 @@ async function relayRun(sim, send = BYTES) {
   for (;;) {
     await sleep(50);
     const s = (await streams(sim)).find((x) => x.stream === stream);
-    if (s.state === "failed" || s.state === "closed") throw new Error(JSON.stringify(s));
+    if (s.state === "failed" || s.state === "closed")
+      throw new Error(JSON.stringify(s));
     if (s.received >= send) {
       if (!s.matches) throw new Error("relay changed bytes");
       return s.duration_ms;
@@ -148,9 +170,17 @@ const sim = (
   })
 ).line.replace("sim listening on ", "");
 const wsPort = await freePort();
-await start("websockify", [`127.0.0.1:${wsPort}`, `127.0.0.1:${echoPort}`], /^$/).catch(() => {});
-await sleep(1500); // websockify prints its banner on standard error only
-const host = await start(`${build}/bench/relay/relay_bench_host`, [sim, String(echoPort)], /^ready/);
+children.push(
+  spawn("websockify", [`127.0.0.1:${wsPort}`, `127.0.0.1:${echoPort}`], {
+    stdio: ["ignore", "ignore", "ignore"],
+  }),
+);
+await listening(wsPort);
+const host = await start(
+  `${build}/bench/relay/relay_bench_host`,
+  [sim, String(echoPort)],
+  /^ready/,
+);
 const idleStats = await hostStats(host);
 
 const rows = { floor: [], websockify: [], relay: [] };
@@ -160,21 +190,28 @@ for (let run = 0; run < RUNS; run += 1) {
   rows.relay.push(await relayRun(sim));
 }
 const rate = (ms) => (BYTES / MiB / (ms / 1000)).toFixed(0);
-console.log(`\n1 stream, ${BYTES / MiB} MiB each way through an echo server (median of ${RUNS})`);
+console.log(
+  `\n1 stream, ${BYTES / MiB} MiB each way through an echo server (median of ${RUNS})`,
+);
 console.log("| path | seconds | MiB/s each way |");
 console.log("|---|---|---|");
 for (const [name, times] of Object.entries(rows)) {
   const ms = median(times);
   console.log(`| ${name} | ${(ms / 1000).toFixed(3)} | ${rate(ms)} |`);
 }
-const m = Object.fromEntries(Object.entries(rows).map(([k, v]) => [k, median(v)]));
+const m = Object.fromEntries(
+  Object.entries(rows).map(([k, v]) => [k, median(v)]),
+);
 console.log(
   `relay/websockify time ${(m.relay / m.websockify).toFixed(2)}x, relay/floor ${(m.relay / m.floor).toFixed(2)}x`,
 );
 
 // 1,000 idle streams.
 for (let i = 0; i < IDLE; i += 1) {
-  await control(sim, "POST", "/relay/dial", { org: BATIK, addr: "idle.relay-a.localhost:443" });
+  await control(sim, "POST", "/relay/dial", {
+    org: BATIK,
+    addr: "idle.relay-a.localhost:443",
+  });
 }
 for (;;) {
   await sleep(200);
@@ -184,31 +221,62 @@ for (;;) {
 const idle = await hostStats(host);
 
 // 100 busy streams, sampled while they run.
-await control(sim, "POST", "/reset");
-await sleep(500);
+// Close the idle streams (a reset would end the session too).
+for (const s of await streams(sim)) {
+  if (s.state === "open")
+    await control(sim, "POST", "/relay/stream", {
+      stream: s.stream,
+      close: 1000,
+    });
+}
+while ((await hostStats(host)).streams > 0) await sleep(100);
+// 100 busy streams: all opened first, then all pumping at once, sampled while they run.
 const before = await hostStats(host);
+const busyIds = [];
+for (let i = 0; i < BUSY; i += 1) {
+  const { stream } = await control(sim, "POST", "/relay/dial", {
+    org: BATIK,
+    addr: "busy.relay-a.localhost:5222",
+  });
+  busyIds.push(stream);
+}
+const busyOpen = () =>
+  streams(sim).then((all) =>
+    all.filter((s) => busyIds.includes(s.stream) && s.state === "open"),
+  );
+while ((await busyOpen()).length < BUSY) await sleep(100);
 let peak = before;
 const started = performance.now();
-const busy = Promise.all(Array.from({ length: BUSY }, () => relayRun(sim, BUSY_BYTES)));
-let finished = false;
-busy.then(() => (finished = true));
-while (!finished) {
+for (const stream of busyIds) {
+  await control(sim, "POST", "/relay/stream", { stream, send: BUSY_BYTES });
+}
+for (;;) {
   const s = await hostStats(host);
-  if (s.VmRSS > peak.VmRSS) peak = s;
-  if (s.Threads > peak.Threads) peak = { ...peak, Threads: s.Threads };
+  peak = {
+    VmRSS: Math.max(peak.VmRSS, s.VmRSS),
+    Threads: Math.max(peak.Threads, s.Threads),
+    streams: Math.max(peak.streams, s.streams),
+  };
+  const open = await busyOpen();
+  if (open.length < BUSY) throw new Error("a busy stream closed");
+  if (open.every((x) => x.received >= BUSY_BYTES)) {
+    if (!open.every((x) => x.matches)) throw new Error("relay changed bytes");
+    break;
+  }
   await sleep(100);
 }
-await busy;
 const busySeconds = (performance.now() - started) / 1000;
 
 console.log("\nhost process (relay_bench_host)");
 console.log("| state | streams | RSS MiB | threads |");
 console.log("|---|---|---|---|");
 const row = (name, s) =>
-  console.log(`| ${name} | ${s.streams} | ${(s.VmRSS / 1024).toFixed(1)} | ${s.Threads} |`);
+  console.log(
+    `| ${name} | ${s.streams} | ${(s.VmRSS / 1024).toFixed(1)} | ${s.Threads} |`,
+  );
 row("online, no stream", idleStats);
 row(`${IDLE} idle streams`, idle);
-row(`${BUSY} busy streams (peak)`, peak);
+row(`${BUSY} busy streams (peaks)`, peak);
 console.log(
   `idle: ${(((idle.VmRSS - idleStats.VmRSS) / IDLE) * 1).toFixed(1)} KiB per stream; ` +
     `busy: ${BUSY} x ${BUSY_BYTES / MiB} MiB each way in ${busySeconds.toFixed(2)} s ` +

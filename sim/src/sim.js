@@ -4,6 +4,8 @@ import { HOST, resolveConfig } from "./config.js";
 import { createControlRouter } from "./control/routes.js";
 import { createApp } from "./http/app.js";
 import { createUpgradeHandler } from "./http/upgrade.js";
+import { stopClock } from "./routes/inbox-clock.js";
+import { restartInbox } from "./routes/inbox-due.js";
 import { createApiRouter } from "./routes/index.js";
 import { createStore } from "./store/store.js";
 
@@ -12,6 +14,7 @@ import { createStore } from "./store/store.js";
 export async function startSim(options = {}) {
   const config = resolveConfig(options);
   const store = createStore(config);
+  restartInbox(store);
   const { apiRouter, wsRouter } = createApiRouter();
   const wss = new WebSocketServer({ noServer: true });
   const server = createServer(
@@ -36,6 +39,7 @@ export async function startSim(options = {}) {
     close() {
       closing ??= new Promise((resolve) => {
         store.behaviours.releaseAll();
+        stopClock(store);
         for (const client of wss.clients) client.terminate();
         server.close(() => resolve());
         server.closeAllConnections();

@@ -115,9 +115,18 @@ test("the demo scenario runs only while on and someone listens", async () => {
   const chat = await openFeed("/api/wa/ws", await feedToken(access));
   const state = await api.control("POST", "/feeds/demo", { enabled: true, interval_ms: 10 });
   assert.deepEqual(state, { enabled: true, interval_ms: 10, running: true });
-  await until(() => chat.messages.length >= 5, "one demo round");
-  const kinds = chat.messages.slice(0, 5).map((m) => JSON.parse(m.text).kind);
-  assert.deepEqual(kinds, ["typing", "message", "typing", "viewer", "receipt"]);
+  await until(() => chat.messages.length >= 8, "one demo round");
+  const frames = chat.messages.slice(0, 8).map((m) => JSON.parse(m.text));
+  // The customer types and writes, a colleague looks and answers (taking the chat).
+  assert.deepEqual(
+    frames.map((f) => f.kind),
+    ["typing", "message", "chat", "typing", "viewer", "message", "note", "chat"],
+  );
+  assert.deepEqual(
+    [frames[1].message.from_me, frames[5].message.from_me, frames[5].message.sent_by_name],
+    [false, true, "Sinta Maharani"],
+  );
+  assert.equal(frames[7].chat.assignee_id, "3");
 
   chat.socket.close();
   await api.control("POST", "/reset");

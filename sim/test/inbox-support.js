@@ -1,4 +1,5 @@
 import assert from "node:assert/strict";
+import { openFeed } from "./support/feeds.js";
 import { AGENT, BATIK, OWNER } from "./support/sim.js";
 
 export const SHOP = "6281234567890@s.whatsapp.net";
@@ -20,7 +21,13 @@ export async function inboxCaller(api, { who = OWNER, org = BATIK } = {}) {
     assert.ok(res.status === 200, `${res.status} ${res.text}`);
     return res.body.payload.data;
   };
-  return { get, send, data };
+  return { token, org, get, send, data };
+}
+
+// A signed-in caller with its chat feed open (`feed`, see support/feeds.js).
+export async function withFeed(api, who) {
+  const caller = await inboxCaller(api, { who });
+  return { ...caller, feed: await openFeed(api, caller.token) };
 }
 
 export const asAgent = (api) => inboxCaller(api, { who: AGENT });

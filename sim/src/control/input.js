@@ -52,3 +52,11 @@ export function optionalMethod(body) {
 export function optionalTimes(body) {
   return optionalInteger(body, "times", { min: 1 });
 }
+
+export function optionalBoolean(body, key) {
+  const value = body[key];
+  if (value !== undefined && typeof value !== "boolean") {
+    throw new HttpError(400, `${key} must be true or false`);
+  }
+  return value;
+}

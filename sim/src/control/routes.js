@@ -2,6 +2,8 @@ import { HttpError } from "../http/envelope.js";
 import { createRouter } from "../http/router.js";
 import { jsonReply } from "../http/reply.js";
 import { feedControlRoutes, resetFeeds } from "../routes/feeds-control.js";
+import { inboxControlRoutes } from "../routes/inbox-control.js";
+import { restartInbox } from "../routes/inbox-due.js";
 import { relayControlRoutes, resetRelay } from "../routes/relay-control.js";
 import { releaseControlRoutes } from "../routes/releases.js";
 import { userByEmail, userById } from "../store/queries.js";
@@ -21,6 +23,7 @@ const STATUS = { min: 100, max: 599 };
 
 function reset(ctx) {
   ctx.store.reset();
+  restartInbox(ctx.store, { resetTiming: true });
   resetFeeds(ctx.store);
   resetRelay(ctx.store);
   return done();
@@ -152,6 +155,7 @@ export function createControlRouter() {
   router.get("/__control/config", (ctx) => jsonReply(200, configView(ctx.store.config)));
   router.post("/__control/config", setConfig);
   feedControlRoutes(router);
+  inboxControlRoutes(router);
   releaseControlRoutes(router);
   relayControlRoutes(router);
   return router;

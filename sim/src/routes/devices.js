@@ -1,9 +1,9 @@
 import { ok } from "../http/envelope.js";
-import { devicesOf } from "../store/queries.js";
+import { devicesFor } from "../store/queries.js";
 import { deviceView } from "../views/device.js";
 
 function listDevices(ctx) {
-  return ok(devicesOf(ctx.store.db, ctx.org.id).map(deviceView));
+  return ok(devicesFor(ctx.store.db, ctx.org.id, ctx.member).map(deviceView));
 }
 
 export function deviceRoutes({ http: router }) {

@@ -1,6 +1,6 @@
 import { HttpError } from "../http/envelope.js";
 import { jsonReply } from "../http/reply.js";
-import { controlBody, optionalInteger, optionalString } from "../control/input.js";
+import { controlBody, optionalBoolean, optionalInteger, optionalString } from "../control/input.js";
 import { FEEDS, feedHub } from "./feeds-hub.js";
 
 // The control API's levers on the live feeds (see README, "Live feeds").
@@ -14,14 +14,6 @@ function feedName(body, { required = true } = {}) {
     throw new HttpError(400, `feed must be one of ${FEED_NAMES.join(", ")}`);
   }
   return feed;
-}
-
-function optionalBoolean(body, key) {
-  const value = body[key];
-  if (value !== undefined && typeof value !== "boolean") {
-    throw new HttpError(400, `${key} must be true or false`);
-  }
-  return value;
 }
 
 // {"feed", "json"} sends the value encoded; {"feed", "text"} sends the text as

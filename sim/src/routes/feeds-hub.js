@@ -35,7 +35,9 @@ function createFeedHub(store) {
       return session;
     },
 
-    attach(feed, socket) {
+    // `userId` is the user whose feed token opened the socket.
+    attach(feed, socket, userId) {
+      socket.userId = userId;
       sockets[feed].add(socket);
       socket.on("error", () => {});
       socket.on("close", () => {
@@ -49,14 +51,33 @@ function createFeedHub(store) {
       return { chat: sockets.chat.size, notifications: sockets.notifications.size };
     },
 
-    listening: () => sockets.chat.size + sockets.notifications.size > 0,
-
     // Sends one message to every socket of the feed; resolves to how many got it.
     send(feed, data, { binary = false } = {}) {
       let sent = 0;
       for (const socket of sockets[feed]) {
         if (socket.readyState !== socket.OPEN) continue;
         socket.send(data, { binary });
+        sent += 1;
+      }
+      return sent;
+    },
+
+    // Sends to the open sockets of the users in `users` (every user when null)
+    // what `render(userId)` makes for that user (an object, or null for nothing);
+    // each user's text is made once. Resolves to how many sockets got something.
+    publish(feed, render, users = null) {
+      const texts = new Map();
+      let sent = 0;
+      for (const socket of sockets[feed]) {
+        if (socket.readyState !== socket.OPEN) continue;
+        if (users && !users.has(socket.userId)) continue;
+        if (!texts.has(socket.userId)) {
+          const frame = render(socket.userId);
+          texts.set(socket.userId, frame == null ? null : JSON.stringify(frame));
+        }
+        const text = texts.get(socket.userId);
+        if (text === null) continue;
+        socket.send(text);
         sent += 1;
       }
       return sent;
@@ -92,8 +113,8 @@ function createFeedHub(store) {
     },
   };
   const demo = createDemoScenario({
-    send: (feed, frame) => hub.send(feed, JSON.stringify(frame)),
-    listening: hub.listening,
+    store,
+    listening: () => sockets.chat.size > 0,
     enabled: process.env[DEMO_ENV] === "1",
   });
   hub.demo = demo;

@@ -8,13 +8,14 @@ const TOKEN_REFUSED = "Token tidak valid atau sudah dipakai";
 function openFeed(feed) {
   return (ctx) => {
     const hub = feedHub(ctx.store);
-    if (!hub.admit(ctx.query.get("token") ?? "")) {
+    const session = hub.admit(ctx.query.get("token") ?? "");
+    if (!session) {
       throw new HttpError(401, TOKEN_REFUSED, { code: "INVALID_FEED_TOKEN" });
     }
     const { socket, head, wss } = ctx.upgrade;
     return new Promise((resolve) => {
       wss.handleUpgrade(ctx.req, socket, head, (ws) => {
-        hub.attach(feed, ws);
+        hub.attach(feed, ws, session.userId);
         resolve();
       });
     });

@@ -1,5 +1,7 @@
 import { ok } from "../http/envelope.js";
+import { chatsOfDevice, markReadBy } from "../store/chats.js";
 import {
+  MANAGE,
   READ,
   bodyOf,
   booleanField,
@@ -8,9 +10,9 @@ import {
   deviceOf,
   invalid,
   me,
-  publish,
   queryText,
 } from "./inbox-common.js";
+import { publishChat, publishToDevice } from "./inbox-events.js";
 import { chatView } from "./inbox-views.js";
 
 // The chat list and the signals a client sends while it shows a chat.
@@ -44,9 +46,8 @@ function listChats(ctx) {
   const label = queryText(ctx, "label");
   const userId = me(ctx).id;
 
-  const chats = ctx.store.inbox.chats.filter(
+  const chats = chatsOfDevice(ctx.store.inbox, device.jid).filter(
     (c) =>
-      c.device_jid === device.jid &&
       (status === "" || c.status === status) &&
       fitsAssignee(c, assignee, userId) &&
       (!unanswered || (c.status === "open" && c.waiting_since !== null)) &&
@@ -60,15 +61,13 @@ function listChats(ctx) {
     );
   }
   const offset = Number(offsetText);
-  return ok(chats.slice(offset, offset + CHAT_PAGE_SIZE).map(chatView));
+  return ok(chats.slice(offset, offset + CHAT_PAGE_SIZE).map((c) => chatView(c, userId)));
 }
 
+// Read for this user only; their other windows hear of it.
 function markRead(ctx) {
   const { chat } = chatRef(ctx, bodyOf(ctx));
-  if (chat && chat.unread_count !== 0) {
-    chat.unread_count = 0;
-    publish(ctx, { kind: "chat", chat: chatView(chat) });
-  }
+  if (chat && markReadBy(chat, me(ctx).id)) publishChat(ctx.store, chat, { only: ctx.user.id });
   return ok(null);
 }
 
@@ -79,7 +78,7 @@ function viewing(ctx) {
   const typing = booleanField(body, "typing");
   const leaving = booleanField(body, "leaving");
   const { id, name } = me(ctx);
-  publish(ctx, {
+  const frame = {
     kind: "viewer",
     viewer: {
       device_jid: device.jid,
@@ -89,7 +88,8 @@ function viewing(ctx) {
       typing,
       leaving,
     },
-  });
+  };
+  publishToDevice(ctx.store, device.jid, frame, { except: ctx.user.id });
   return ok(null);
 }
 
@@ -99,14 +99,15 @@ function presence(ctx) {
   const { device, chatJid, chat } = chatRef(ctx, bodyOf(ctx));
   const lastSeen = chat && !chat.last_from_me ? chat.last_message_at : null;
   const online = lastSeen !== null && Date.now() - Date.parse(lastSeen) < 10 * 60_000;
-  publish(ctx, {
+  publishToDevice(ctx.store, device.jid, {
     kind: "presence",
     presence: { device_jid: device.jid, jid: chatJid, online, last_seen: lastSeen },
   });
   return ok(null);
 }
 
-// Asks the phone for older history; everything the simulator has is already here.
+// Asks the phone for the chat's latest history again; everything the simulator
+// has is already here, so nothing else changes.
 function history(ctx) {
   chatRef(ctx, bodyOf(ctx));
   return ok(null);
@@ -122,6 +123,6 @@ export function inboxChatRoutes({ http: router }) {
   router.post("/api/wa/chats/read", markRead, { permission: READ });
   router.post("/api/wa/chats/viewing", viewing, { permission: READ });
   router.post("/api/wa/presence", presence, { permission: READ });
-  router.post("/api/wa/chats/history", history, { permission: READ });
+  router.post("/api/wa/chats/history", history, { permission: MANAGE });
   router.get("/api/wa/chats/participants", participants, { permission: READ });
 }

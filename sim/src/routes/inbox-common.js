@@ -1,11 +1,9 @@
 import { HttpError, validationError } from "../http/envelope.js";
 import { readJson } from "../http/request.js";
-import { chatKey } from "../seed/inbox.js";
-import { devicesOf, orgById, userById } from "../store/queries.js";
-import { feedHub } from "./feeds-hub.js";
+import { chatAt } from "../store/chats.js";
+import { devicesFor, orgById, reachesDevice, userById } from "../store/queries.js";
 
-// What the inbox routes share: permissions, input checks, lookups and the live
-// frames that changes announce.
+// What the inbox routes share: permissions, input checks and lookups.
 export const READ = "org.chat.read";
 export const REPLY = "org.chat.reply";
 export const MANAGE = "org.chat.manage";
@@ -49,16 +47,16 @@ export function booleanField(body, field, { required = false } = {}) {
   return value;
 }
 
-// The organisation's device with this JID.
+// The organisation's device with this JID, when the user may reach it.
 export function deviceOf(ctx, jid) {
   if (jid === "") throw invalid("device_jid", "Nomor WhatsApp wajib diisi.");
-  const device = devicesOf(ctx.store.db, ctx.org.id).find((d) => d.jid === jid);
+  const device = devicesFor(ctx.store.db, ctx.org.id, ctx.member).find((d) => d.jid === jid);
   if (!device) throw new HttpError(404, "Nomor WhatsApp tidak ditemukan");
   return device;
 }
 
 export function findChat(ctx, deviceJid, chatJid) {
-  return ctx.store.inbox.chats.find((c) => c.device_jid === deviceJid && c.chat_jid === chatJid);
+  return chatAt(ctx.store.inbox, deviceJid, chatJid);
 }
 
 // The device and chat JID named by a query or body, with the chat when the
@@ -86,39 +84,44 @@ export function chatSource(ctx) {
   return { device_jid: queryText(ctx, "device_jid"), chat_jid: queryText(ctx, "chat_jid") };
 }
 
-// The chat's messages, oldest first (a live array: push to add).
-export function threadOf(inbox, deviceJid, chatJid) {
-  const key = chatKey(deviceJid, chatJid);
-  let thread = inbox.messages.get(key);
-  if (!thread) {
-    thread = [];
-    inbox.messages.set(key, thread);
-  }
-  return thread;
-}
-
+// JIDs of the numbers the user reaches.
 export function orgDeviceJids(ctx) {
-  return new Set(devicesOf(ctx.store.db, ctx.org.id).map((d) => d.jid));
+  return new Set(devicesFor(ctx.store.db, ctx.org.id, ctx.member).map((d) => d.jid));
 }
 
-// Members of the organisation as the inbox names them (user ids as text).
-export function orgMembers(ctx) {
+// The members who work this number's chats, as the inbox names them (user ids
+// as text): those who reach it and may read chats.
+export function deviceMembers(ctx, device) {
   const org = orgById(ctx.store.db, ctx.org.id);
-  return org.members.map((m) => {
-    const user = userById(ctx.store.db, m.user_id);
-    return { user_id: String(user.id), name: user.full_name, email: user.email, member: m };
-  });
+  return org.members
+    .filter((m) => reachesDevice(m, device) && (m.is_owner || m.permissions.includes(READ)))
+    .map((m) => {
+      const user = userById(ctx.store.db, m.user_id);
+      return { user_id: String(user.id), name: user.full_name, email: user.email, member: m };
+    });
 }
 
-export function memberById(ctx, id) {
-  return orgMembers(ctx).find((m) => m.user_id === id) ?? null;
+// A member of the number by user id (text) as {id, full_name}, or null.
+export function memberById(ctx, device, id) {
+  const found = deviceMembers(ctx, device).find((m) => m.user_id === id);
+  return found ? { id: found.user_id, full_name: found.name } : null;
 }
 
 export function me(ctx) {
   return { id: String(ctx.user.id), name: ctx.user.full_name };
 }
 
-// Tells everyone on the chat feed.
-export function publish(ctx, frame) {
-  feedHub(ctx.store).send("chat", JSON.stringify(frame));
+// A member name for messages: "Chat ini dipegang <name>".
+export function holderName(ctx, device, id) {
+  return memberById(ctx, device, id)?.full_name ?? "rekan lain";
+}
+
+// Only the chat's holder, or a supervisor, may answer a chat held by someone.
+export function assertMayReply(ctx, device, chat) {
+  if (!chat || chat.assignee_id === "" || chat.assignee_id === me(ctx).id) return;
+  if (can(ctx, SUPERVISE)) return;
+  throw new HttpError(
+    403,
+    `Chat ini dipegang ${holderName(ctx, device, chat.assignee_id)}. Kamu hanya bisa menulis catatan.`,
+  );
 }

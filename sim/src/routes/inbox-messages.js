@@ -1,10 +1,11 @@
 import { HttpError, ok } from "../http/envelope.js";
-import { assignNote, chatKey } from "../seed/inbox.js";
-import { makeMessage, userPart } from "../seed/inbox-threads.js";
+import { userPart } from "../seed/inbox-threads.js";
+import { chatKey, chatsOfDevice } from "../store/chats.js";
 import {
   MANAGE,
   READ,
   REPLY,
+  assertMayReply,
   bodyOf,
   booleanField,
   chatRef,
@@ -13,12 +14,11 @@ import {
   findChat,
   invalid,
   orgDeviceJids,
-  publish,
   queryText,
   textField,
-  threadOf,
 } from "./inbox-common.js";
-import { chatView, hitView, messageView, noteView } from "./inbox-views.js";
+import { replyAs, startChat } from "./inbox-events.js";
+import { hitView, messageView } from "./inbox-views.js";
 
 // Messages of a chat (paged, or around one message), search, stars and sending.
 export const MESSAGE_PAGE_SIZE = 50;
@@ -26,14 +26,25 @@ export const SEARCH_LIMIT = 40;
 const AROUND_NEWER = 24;
 const AROUND_OLDER = 25;
 const MAX_TEXT = 4096;
-
-// Orders by send time, then by arrival for messages sent in the same instant.
-function isOlder(message, at, seq) {
-  return message.at < at || (message.at === at && message.seq < seq);
-}
+const NOT_CONNECTED = "Nomor WhatsApp ini sedang tidak terhubung, pesan tidak bisa dikirim";
 
 function newestFirst(list) {
   return list.reverse().map(messageView);
+}
+
+// How many messages of the thread (ordered by send time, then arrival) come
+// before the cursor (`at`, `seq`): a binary search, so paging stays cheap in
+// long threads.
+function countOlder(thread, at, seq) {
+  let low = 0;
+  let high = thread.length;
+  while (low < high) {
+    const mid = (low + high) >>> 1;
+    const m = thread[mid];
+    if (m.at < at || (m.at === at && m.seq < seq)) low = mid + 1;
+    else high = mid;
+  }
+  return low;
 }
 
 function listMessages(ctx) {
@@ -42,7 +53,7 @@ function listMessages(ctx) {
 
   const around = queryText(ctx, "around");
   if (around !== "") {
-    const index = thread.findIndex((m) => m.message_id === around);
+    const index = thread.findLastIndex((m) => m.message_id === around);
     if (index < 0) throw new HttpError(404, "Pesan tidak ditemukan");
     const from = Math.max(0, index - AROUND_OLDER);
     return ok(newestFirst(thread.slice(from, index + AROUND_NEWER + 1)));
@@ -54,36 +65,39 @@ function listMessages(ctx) {
   if (Number.isNaN(at)) throw invalid("before", "Waktu before tidak valid.");
   // Without a known before_id the page starts strictly before that time.
   const beforeId = queryText(ctx, "before_id");
-  const anchor = beforeId === "" ? null : thread.find((m) => m.id === beforeId);
-  const seq = anchor && anchor.at === at ? anchor.seq : -Infinity;
-  const older = thread.filter((m) => isOlder(m, at, seq));
-  return ok(newestFirst(older.slice(-MESSAGE_PAGE_SIZE)));
+  let seq = -Infinity;
+  if (beforeId !== "") {
+    const first = countOlder(thread, at, -Infinity);
+    const end = countOlder(thread, at, Infinity);
+    const anchor = thread.slice(first, end).find((m) => m.id === beforeId);
+    if (anchor) seq = anchor.seq;
+  }
+  const end = countOlder(thread, at, seq);
+  return ok(newestFirst(thread.slice(Math.max(0, end - MESSAGE_PAGE_SIZE), end)));
 }
 
-function deviceMessages(ctx, deviceJid) {
-  const prefix = `${deviceJid}|`;
-  const all = [];
-  for (const [key, thread] of ctx.store.inbox.messages) {
-    if (key.startsWith(prefix)) all.push(...thread);
+// The number's messages that pass `keep`, newest first.
+function deviceMessages(ctx, deviceJid, keep) {
+  const inbox = ctx.store.inbox;
+  const found = [];
+  for (const chat of chatsOfDevice(inbox, deviceJid)) {
+    const thread = inbox.messages.get(chatKey(deviceJid, chat.chat_jid)) ?? [];
+    for (const message of thread) if (keep(message)) found.push(message);
   }
-  return all.sort((a, b) => b.at - a.at || b.seq - a.seq);
+  return found.sort((a, b) => b.at - a.at || b.seq - a.seq);
 }
 
 function search(ctx) {
   const device = deviceOf(ctx, queryText(ctx, "device_jid"));
   const q = queryText(ctx, "q").trim().toLowerCase();
   if (q === "") return ok([]);
-  const hits = deviceMessages(ctx, device.jid).filter((m) => m.text.toLowerCase().includes(q));
+  const hits = deviceMessages(ctx, device.jid, (m) => m.text.toLowerCase().includes(q));
   return ok(hits.slice(0, SEARCH_LIMIT).map(hitView));
 }
 
 function starred(ctx) {
   const device = deviceOf(ctx, queryText(ctx, "device_jid"));
-  return ok(
-    deviceMessages(ctx, device.jid)
-      .filter((m) => m.starred)
-      .map(hitView),
-  );
+  return ok(deviceMessages(ctx, device.jid, (m) => m.starred).map(hitView));
 }
 
 function star(ctx) {
@@ -102,36 +116,19 @@ function star(ctx) {
   throw new HttpError(404, "Pesan tidak ditemukan");
 }
 
-// A chat that the service has no row for yet starts with the first message.
-function chatFor(ctx, device, chatJid) {
+// The chat to answer: its row, or a new one for a first message to a number.
+// Refused when the number is offline or the chat is held by someone else.
+export function chatToAnswer(ctx, device, chatJid) {
+  if (!device.connected) throw new HttpError(409, NOT_CONNECTED);
   const found = findChat(ctx, device.jid, chatJid);
-  if (found) return found;
+  if (found) {
+    assertMayReply(ctx, device, found);
+    return found;
+  }
   if (!/^\d{6,15}@s\.whatsapp\.net$/.test(chatJid) && !chatJid.endsWith("@g.us")) {
     throw invalid("chat_jid", "Nomor tujuan tidak valid.");
   }
-  const inbox = ctx.store.inbox;
-  const entry = (inbox.phoneBook[device.jid] ?? []).find((e) => e.jid === chatJid);
-  const chat = {
-    id: inbox.rng.uuid(),
-    org_id: device.org_id,
-    device_jid: device.jid,
-    chat_jid: chatJid,
-    name: entry ? entry.name || entry.push_name || entry.business_name : "",
-    avatar: "",
-    status: "open",
-    labels: [],
-    unread_count: 0,
-    assignee_id: "",
-    transfer_to: "",
-    pinned_at: null,
-    last_text: "",
-    last_message_at: null,
-    last_from_me: false,
-    waiting_since: null,
-    participants: [],
-  };
-  inbox.chats.push(chat);
-  return chat;
+  return startChat(ctx.store, device, chatJid);
 }
 
 function send(ctx) {
@@ -144,55 +141,9 @@ function send(ctx) {
   if (!Array.isArray(jids) || jids.some((j) => typeof j !== "string")) {
     throw invalid("mentions", "Mention harus berupa daftar JID.");
   }
-  if (!device.connected) {
-    throw new HttpError(409, "Nomor WhatsApp ini sedang tidak terhubung, pesan tidak bisa dikirim");
-  }
-  const chat = chatFor(ctx, device, chatJid);
-  const inbox = ctx.store.inbox;
+  const chat = chatToAnswer(ctx, device, chatJid);
   const mentions = [...new Set(jids.map((j) => `@${userPart(j)}`))].filter((m) => text.includes(m));
-  const message = makeMessage(inbox, {
-    device_jid: device.jid,
-    chat_jid: chat.chat_jid,
-    from_me: true,
-    text,
-    at: Date.now(),
-    status: "",
-    sent_by_name: ctx.user.full_name,
-    reply_to_id: replyTo,
-    mentions,
-  });
-  threadOf(inbox, device.jid, chat.chat_jid).push(message);
-
-  Object.assign(chat, {
-    last_text: text,
-    last_message_at: message.sent_at,
-    last_from_me: true,
-    waiting_since: null,
-    unread_count: 0,
-    status: "open",
-  });
-  publish(ctx, {
-    kind: "message",
-    chat_name: chat.name,
-    message: { ...messageView(message), device_jid: device.jid },
-  });
-  // Whoever answers an unassigned chat takes it.
-  if (chat.assignee_id === "") {
-    chat.assignee_id = String(ctx.user.id);
-    const note = assignNote(inbox, chat, {
-      via: "reply",
-      user: ctx.user,
-      assignee: ctx.user,
-      at: message.at,
-    });
-    inbox.notes.push(note);
-    publish(ctx, {
-      kind: "note",
-      note: { ...noteView(note), device_jid: device.jid, chat_jid: chat.chat_jid },
-      deleted: false,
-    });
-  }
-  publish(ctx, { kind: "chat", chat: chatView(chat) });
+  const message = replyAs(ctx.store, ctx.user, chat, { text, replyTo, mentions });
   return ok({ message_id: message.message_id });
 }
 

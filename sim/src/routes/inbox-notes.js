@@ -1,20 +1,20 @@
 import { HttpError, ok } from "../http/envelope.js";
 import {
-  MANAGE,
   READ,
   REPLY,
+  assertMayReply,
   bodyOf,
-  can,
   chatOf,
   chatRef,
   chatSource,
   invalid,
   me,
   orgDeviceJids,
-  publish,
   queryText,
   textField,
 } from "./inbox-common.js";
+import { armInbox } from "./inbox-due.js";
+import { publishNote, recordNote } from "./inbox-events.js";
 import { noteView, scheduledView } from "./inbox-views.js";
 
 // Internal notes of a chat (with its assignment events) and scheduled messages.
@@ -27,14 +27,6 @@ function listNotes(ctx) {
     .filter((n) => n.device_jid === device.jid && n.chat_jid === chatJid)
     .sort((a, b) => a.created_at.localeCompare(b.created_at));
   return ok(notes.map(noteView));
-}
-
-function noteFrame(note, deleted) {
-  return {
-    kind: "note",
-    note: { ...noteView(note), device_jid: note.device_jid, chat_jid: note.chat_jid },
-    deleted,
-  };
 }
 
 function addNote(ctx) {
@@ -55,8 +47,7 @@ function addNote(ctx) {
     assignee_id: "",
     assignee_name: "",
   };
-  ctx.store.inbox.notes.push(note);
-  publish(ctx, noteFrame(note, false));
+  recordNote(ctx.store, note);
   return ok(noteView(note));
 }
 
@@ -70,16 +61,17 @@ function ownedEntry(ctx, list, what) {
   return index;
 }
 
+// Only the author deletes a note, whatever their other rights.
 function deleteNote(ctx) {
   const notes = ctx.store.inbox.notes;
   const index = ownedEntry(ctx, notes, "Catatan");
   const note = notes[index];
   if (note.kind === "assign") throw invalid("id", "Riwayat penugasan tidak bisa dihapus.");
-  if (note.user_id !== me(ctx).id && !can(ctx, MANAGE)) {
+  if (note.user_id !== me(ctx).id) {
     throw new HttpError(403, "Anda hanya bisa menghapus catatan sendiri");
   }
   notes.splice(index, 1);
-  publish(ctx, noteFrame(note, true));
+  publishNote(ctx.store, note, true);
   return ok(null);
 }
 
@@ -91,9 +83,11 @@ function listScheduled(ctx) {
   return ok(entries.map(scheduledView));
 }
 
+// A text sent in the caller's name at `send_at`, under the same rules as sending now.
 function schedule(ctx) {
   const body = bodyOf(ctx);
-  const { chat } = chatOf(ctx, body);
+  const { device, chat } = chatOf(ctx, body);
+  assertMayReply(ctx, device, chat);
   const text = textField(body, "body", { required: true, label: "Pesan", max: MAX_SCHEDULED });
   const sendAt = textField(body, "send_at", { required: true, label: "Waktu kirim" });
   const at = Date.parse(sendAt);
@@ -109,6 +103,7 @@ function schedule(ctx) {
     created_by: me(ctx).id,
   };
   ctx.store.inbox.scheduled.push(entry);
+  armInbox(ctx.store);
   return ok(scheduledView(entry));
 }
 
@@ -119,6 +114,7 @@ function cancelScheduled(ctx) {
     throw new HttpError(409, "Pesan terjadwal ini sudah dikirim atau dibatalkan");
   }
   entry.status = "canceled";
+  armInbox(ctx.store);
   return ok(null);
 }
 

@@ -6,8 +6,8 @@ import {
   bodyOf,
   deviceOf,
   invalid,
+  deviceMembers,
   orgDeviceJids,
-  orgMembers,
   queryText,
   textField,
 } from "./inbox-common.js";
@@ -30,8 +30,10 @@ function csSettings(ctx) {
 }
 
 function members(ctx) {
-  deviceOf(ctx, queryText(ctx, "device_jid"));
-  return ok(orgMembers(ctx).map(({ user_id, name, email }) => ({ user_id, name, email })));
+  const device = deviceOf(ctx, queryText(ctx, "device_jid"));
+  return ok(
+    deviceMembers(ctx, device).map(({ user_id, name, email }) => ({ user_id, name, email })),
+  );
 }
 
 function phoneOf(value) {

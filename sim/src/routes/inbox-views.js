@@ -1,5 +1,8 @@
+import { unreadFor } from "../store/chats.js";
+
 // The records of the inbox as the service answers them: internal fields left out.
-export function chatView(chat) {
+// A chat's unread count is the one of the user it is shown to (`userId` as text).
+export function chatView(chat, userId) {
   return {
     id: chat.id,
     device_jid: chat.device_jid,
@@ -8,7 +11,7 @@ export function chatView(chat) {
     avatar: chat.avatar,
     status: chat.status,
     labels: [...chat.labels],
-    unread_count: chat.unread_count,
+    unread_count: unreadFor(chat, userId),
     assignee_id: chat.assignee_id,
     transfer_to: chat.transfer_to,
     pinned_at: chat.pinned_at,

@@ -1,6 +1,8 @@
-import { randomBytes } from "node:crypto";
 import { HttpError, ok, validationError } from "../http/envelope.js";
-import { devicesOf } from "../store/queries.js";
+import { devicesFor } from "../store/queries.js";
+import { replyAs } from "./inbox-events.js";
+import { chatToAnswer } from "./inbox-messages.js";
+import { messageView } from "./inbox-views.js";
 import { findMedia, mediaKindOf, messageMedia, storeUpload } from "./media-library.js";
 import { parseRange } from "./media-range.js";
 
@@ -75,7 +77,7 @@ function serveFile(ctx) {
 
 // A seeded message's media: /api/wa/media/<number of one of the organisation's devices>/<file>.
 function serveMessageMedia(ctx) {
-  const ours = devicesOf(ctx.store.db, ctx.org.id).some(
+  const ours = devicesFor(ctx.store.db, ctx.org.id, ctx.member).some(
     (d) => d.jid.split("@")[0].split(":")[0] === ctx.params.device,
   );
   sendFile(ctx, ours ? messageMedia(ctx.params.file) : null, ctx.params.file);
@@ -93,8 +95,9 @@ async function readForm(ctx) {
   }
 }
 
-// POST /api/wa/media: device_jid, chat_jid, caption?, file. Stores the file and answers the new
-// message as the chat would show it.
+// POST /api/wa/media: device_jid, chat_jid, caption?, file. Stores the file and sends it to the
+// chat like a text reply (same rules, same frames); the stored message's text is the media tag
+// and the caption. Answers the message with the caption as given, and the file's name and size.
 async function uploadMedia(ctx) {
   const form = await readForm(ctx);
   const deviceJid = form.get("device_jid");
@@ -105,29 +108,24 @@ async function uploadMedia(ctx) {
   if (typeof chatJid !== "string" || chatJid.trim() === "") errors.chat_jid = ["Chat wajib diisi"];
   if (!file || typeof file === "string") errors.file = ["File wajib diunggah"];
   if (Object.keys(errors).length > 0) throw validationError(errors);
-  const device = devicesOf(ctx.store.db, ctx.org.id).find((d) => d.jid === deviceJid);
+  const device = devicesFor(ctx.store.db, ctx.org.id, ctx.member).find((d) => d.jid === deviceJid);
   if (!device) throw new HttpError(404, DEVICE_NOT_FOUND);
+  const chat = chatToAnswer(ctx, device, chatJid);
 
   const bytes = Buffer.from(await file.arrayBuffer());
   const name = storeUpload(ctx.store.db, ctx.org.id, file.name, bytes);
-  const id = Date.now() * 1000 + Math.floor(Math.random() * 1000);
+  const kind = mediaKindOf(name);
+  const captionText = typeof caption === "string" ? caption : "";
+  const message = replyAs(ctx.store, ctx.user, chat, {
+    text: captionText.trim() === "" ? `[${kind}]` : `[${kind}] ${captionText}`,
+    mediaUrl: `${MEDIA_PREFIX}${encodeURIComponent(name)}`,
+  });
   return ok({
-    id,
-    message_id: `3EB0${randomBytes(8).toString("hex").toUpperCase()}`,
-    chat_jid: chatJid,
+    ...messageView(message),
     device_jid: device.jid,
-    from_me: true,
-    text: typeof caption === "string" ? caption : "",
-    media_type: mediaKindOf(name),
-    media_url: `${MEDIA_PREFIX}${encodeURIComponent(name)}`,
-    status: "pending",
-    sent_at: new Date().toISOString(),
-    sent_by_name: ctx.user.full_name,
+    text: captionText,
     sender_name: ctx.user.full_name,
     sender_jid: device.jid,
-    reply_to_id: "",
-    mentions: [],
-    starred: false,
     file_name: file.name,
     file_size: bytes.length,
   });

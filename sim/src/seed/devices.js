@@ -9,7 +9,7 @@ export function seedDevices() {
       push_name: "Batik Sekar Official",
       connected: true,
       relays: [{ id: "rly_7Qm2xK9d", label: "Laptop Kasir" }],
-      relay_active: true,
+      relay_active: "rly_7Qm2xK9d",
     },
     {
       org_id: BATIK_ORG_ID,
@@ -18,7 +18,7 @@ export function seedDevices() {
       push_name: "Batik Sekar Gudang",
       connected: false,
       relays: [],
-      relay_active: false,
+      relay_active: "",
     },
     {
       org_id: KLINIK_ORG_ID,
@@ -27,7 +27,7 @@ export function seedDevices() {
       push_name: "Klinik Sehat Sentosa",
       connected: true,
       relays: [],
-      relay_active: false,
+      relay_active: "",
     },
     {
       org_id: KLINIK_ORG_ID,
@@ -36,7 +36,7 @@ export function seedDevices() {
       push_name: "Apotek Sehat Sentosa",
       connected: false,
       relays: [{ id: "rly_P4vT8nLw", label: "PC Apotek" }],
-      relay_active: false,
+      relay_active: "",
     },
   ];
 }

@@ -21,7 +21,15 @@ export function mediaUrl(deviceJid, messageId, ext) {
   return `/api/wa/media/${userPart(deviceJid)}/${messageId}.${ext}`;
 }
 
-// One message record with the internal ordering fields `at` (ms) and `seq`.
+// Where the service keeps the media of a message with this tagged text ("" for none).
+export function taggedMediaUrl(deviceJid, messageId, text) {
+  const media = mediaOf(text);
+  return media.type ? mediaUrl(deviceJid, messageId, media.ext) : "";
+}
+
+// One message record with the internal ordering fields `at` (ms) and `seq`. The
+// media type comes from the text's tag; `media_url` may be given (an upload, or
+// "" for media the service has not downloaded yet).
 export function makeMessage(inbox, fields) {
   const { rng } = inbox;
   const fromMe = fields.from_me;
@@ -36,7 +44,8 @@ export function makeMessage(inbox, fields) {
     from_me: fromMe,
     text: fields.text,
     media_type: media.type,
-    media_url: media.type ? mediaUrl(fields.device_jid, messageId, media.ext) : "",
+    media_url:
+      fields.media_url ?? (media.type ? mediaUrl(fields.device_jid, messageId, media.ext) : ""),
     status: fields.status ?? (fromMe ? "read" : ""),
     sent_at: new Date(fields.at).toISOString(),
     sent_by_name: fields.sent_by_name ?? "",

@@ -1,3 +1,4 @@
+import { addChat, blankChat, chatKey, emptyChats } from "../store/chats.js";
 import { seedDevices } from "./devices.js";
 import { BUSINESS_NAMES, CUSTOMER_NAMES, PUSH_NAMES } from "./inbox-people.js";
 import { longThread } from "./inbox-long.js";
@@ -12,6 +13,7 @@ import {
 } from "./inbox-scripts.js";
 import { scriptMessages, userPart } from "./inbox-threads.js";
 import { BATIK_ORG_ID, seedOrgs } from "./orgs.js";
+import { reachesDevice } from "../store/queries.js";
 import { seedUsers } from "./users.js";
 
 // The shared inbox of every demo number: ~30 chats each (two of them groups),
@@ -30,15 +32,13 @@ const KINDS = [
   { scripts: PHARMACY_SCRIPTS, groups: GROUP_SCRIPTS.klinik, long: false, contacts: 2 },
 ];
 
-export function chatKey(deviceJid, chatJid) {
-  return `${deviceJid}|${chatJid}`;
-}
+export { chatKey };
 
 export function seedInbox(now = Date.now()) {
   const inbox = {
     rng: createRandom(20240417),
     seq: 0,
-    chats: [],
+    ...emptyChats(),
     messages: new Map(),
     notes: [],
     scheduled: [],
@@ -53,7 +53,10 @@ export function seedInbox(now = Date.now()) {
   const orgs = seedOrgs();
   seedDevices().forEach((device, index) => {
     const org = orgs.find((o) => o.id === device.org_id);
-    const members = org.members.map((m) => users.find((u) => u.id === m.user_id));
+    const members = org.members.map((m) => ({
+      ...users.find((u) => u.id === m.user_id),
+      membership: m,
+    }));
     seedDevice(inbox, { device, kind: KINDS[index], members, base });
   });
   return inbox;
@@ -126,26 +129,10 @@ function seedDevice(inbox, { device, kind, members, base }) {
 }
 
 function newChat(inbox, device, fields) {
-  const chat = {
-    id: inbox.rng.uuid(),
-    org_id: device.org_id,
-    device_jid: device.jid,
-    avatar: "",
-    status: "open",
-    labels: [],
-    unread_count: 0,
-    assignee_id: "",
-    transfer_to: "",
-    pinned_at: null,
-    last_text: "",
-    last_message_at: null,
-    last_from_me: false,
-    waiting_since: null,
-    participants: [],
-    ...fields,
-  };
-  inbox.chats.push(chat);
-  return chat;
+  return addChat(
+    inbox,
+    blankChat({ id: inbox.rng.uuid(), org_id: device.org_id, device_jid: device.jid, ...fields }),
+  );
 }
 
 function personChat(inbox, { device, entry, agent, lastAt }) {
@@ -202,10 +189,23 @@ function groupChat(inbox, { device, entry, agent, lastAt }) {
   return chat;
 }
 
+// The last agent who answers this number's chats (not the owner): the shop's
+// customer-service agent, the warehouse's own agent.
+function frontDeskAgent(device, members) {
+  const agents = members.filter(
+    ({ membership: m }) =>
+      !m.is_owner && reachesDevice(m, device) && m.permissions.includes("org.chat.reply"),
+  );
+  return agents.at(-1) ?? null;
+}
+
+// The shop's chats go to the owner, the read-only agent and the front-desk agent
+// in turn; every fourth stays in the queue.
 function assigneeFor(device, i, members) {
   if (device.org_id === BATIK_ORG_ID) {
     if (i % 4 === 0) return members[0];
     if (i % 4 === 1) return members[1] ?? null;
+    if (i % 4 === 2) return frontDeskAgent(device, members);
     return null;
   }
   return i % 3 === 0 ? members[0] : null;
@@ -224,7 +224,7 @@ function settle(inbox, chat, { i, assignee, device }) {
     let first = messages.length - 1;
     while (first > 0 && !messages[first - 1].from_me) first -= 1;
     chat.waiting_since = messages[first].sent_at;
-    chat.unread_count = i % 3 === 2 ? 0 : messages.length - first;
+    chat.incoming = i % 3 === 2 ? 0 : messages.length - first;
     if (!assignee && i % 2 === 1) chat.labels.push("perlu-agen");
   }
   if (i === 1 || i === 6) chat.pinned_at = new Date(messages[0].at - 3 * MINUTE).toISOString();
@@ -284,6 +284,7 @@ function seedTransfer(inbox, device, members) {
   );
   if (!chat) return;
   chat.transfer_to = String(members[0].id);
+  chat.transfer_at = Date.now();
   inbox.notes.push(
     assignNote(inbox, chat, {
       via: "requested",

@@ -5,6 +5,9 @@ import { startSim } from "../../src/sim.js";
 
 export const OWNER = { email: "owner@demo.test", password: "demo-pelaso" };
 export const AGENT = { email: "agent@demo.test", password: "demo-pelaso" };
+export const SUPERVISOR = { email: "supervisor@demo.test", password: "demo-pelaso" };
+export const CS = { email: "cs@demo.test", password: "demo-pelaso" };
+export const WAREHOUSE_AGENT = { email: "gudang@demo.test", password: "demo-pelaso" };
 export const BATIK = "0b6f3c2a-7d41-4e8a-9c55-1f2e3d4c5b6a";
 export const KLINIK = "5e2d9a70-1c3b-4f6e-8a27-b94c0d1e2f38";
 

@@ -1,0 +1,522 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { flushPromises, mount } from "@vue/test-utils";
+import { installFakeHost, removeFakeHost } from "../testing/fakeHost.js";
+
+// The conversation is another component's business; this stand-in records what the
+// workspace asks of it.
+const pane = vi.hoisted(() => ({ calls: [], props: [] }));
+vi.mock("./pane/ChatPane.vue", async () => {
+  const { defineComponent, h } = await import("vue");
+  const METHODS = [
+    "onMessage",
+    "onReceipt",
+    "onNote",
+    "onPresence",
+    "onTyping",
+    "toggleStatus",
+    "toggleNote",
+    "jump",
+    "reload",
+  ];
+  return {
+    default: defineComponent({
+      name: "ChatPane",
+      props: [
+        "deviceJid",
+        "chat",
+        "members",
+        "quickReplies",
+        "labels",
+        "labelColor",
+        "can",
+        "viewers",
+        "contactOpen",
+        "jumpTo",
+        "me",
+      ],
+      emits: ["update", "contact"],
+      setup(props, { expose }) {
+        pane.props.push(props);
+        expose(
+          Object.fromEntries(
+            METHODS.map((m) => [
+              m,
+              (...args) => pane.calls.push([m, props.chat.chat_jid, ...args]),
+            ]),
+          ),
+        );
+        return () => h("section", { class: "fake-pane" }, props.chat.name);
+      },
+    }),
+  };
+});
+
+const ME = { id: 7, full_name: "Sari Wulandari", email: "sari@toko.test" };
+const REPLY = ["org.chat.read", "org.chat.reply", "org.chat.manage", "org.contact.manage"];
+const ORGS = [
+  { id: 1, name: "Toko Batik", is_owner: false, permissions: REPLY },
+  { id: 2, name: "Klinik", is_owner: false, permissions: ["org.chat.read"] },
+];
+const DEV_A = "6281000@s.whatsapp.net";
+const DEV_B = "6282000@s.whatsapp.net";
+const DEVICES = [
+  { jid: DEV_A, name: "CS", push_name: "", connected: true },
+  { jid: DEV_B, name: "Gudang", push_name: "", connected: true },
+];
+const SRI = "6281111@s.whatsapp.net";
+const BUDI = "6282222@s.whatsapp.net";
+const chats = () => [
+  {
+    id: "11",
+    device_jid: DEV_A,
+    chat_jid: SRI,
+    name: "Bu Sri",
+    status: "open",
+    labels: [],
+    unread_count: 2,
+    assignee_id: "",
+    last_text: "ada stok?",
+    last_message_at: "2025-03-05T09:00:00Z",
+  },
+  {
+    id: "12",
+    device_jid: DEV_A,
+    chat_jid: BUDI,
+    name: "Pak Budi",
+    status: "open",
+    labels: ["vip"],
+    unread_count: 0,
+    assignee_id: "7",
+    last_text: "makasih",
+    last_message_at: "2025-03-04T09:00:00Z",
+  },
+];
+
+let wrapper;
+let focused;
+beforeEach(() => {
+  pane.calls.length = 0;
+  pane.props.length = 0;
+  focused = true;
+  vi.spyOn(document, "hasFocus").mockImplementation(() => focused);
+  // happy-dom lays nothing out; give the list a height so its rows are drawn.
+  vi.spyOn(HTMLElement.prototype, "clientHeight", "get").mockReturnValue(600);
+});
+afterEach(() => {
+  wrapper?.unmount();
+  wrapper = null;
+  vi.useRealTimers();
+  removeFakeHost();
+  localStorage.clear();
+  document.body.innerHTML = "";
+});
+
+async function start({ settings = { org_id: 1, device_jid: "" }, orgs = ORGS, ...handlers } = {}) {
+  const host = installFakeHost({
+    Orgs: () => orgs,
+    SelectOrg: () => null,
+    Devices: () => DEVICES,
+    SelectDevice: () => null,
+    Members: () => [{ user_id: 3, name: "Rina", email: "rina@toko.test" }],
+    QuickReplies: () => [],
+    Labels: () => [{ name: "vip", color: "purple" }],
+    CSSettings: () => ({ sla_minutes: 0 }),
+    Chats: (filter) => (filter.device_jid === DEV_A ? chats() : []),
+    MarkRead: () => null,
+    SetUnread: () => null,
+    Notify: () => null,
+    AutoStart: () => false,
+    Live: () => true,
+    ...handlers,
+  });
+  const core = await import("../core.js");
+  const { default: Workspace } = await import("./Workspace.vue");
+  wrapper = mount(Workspace, { props: { user: ME, settings }, attachTo: document.body });
+  await flushPromises();
+  return { host, core };
+}
+
+const calls = (host, method) => host.calls.filter((c) => c.method === method).map((c) => c.args);
+const rows = () => wrapper.findAll('[role="option"]');
+const row = (name) => rows().find((r) => r.attributes("aria-label") === name);
+const press = (key, extra = {}) =>
+  window.dispatchEvent(new KeyboardEvent("keydown", { key, cancelable: true, ...extra }));
+
+describe("start-up", () => {
+  it("chooses the remembered organisation and number and lists that number's chats", async () => {
+    const { host, core } = await start({ settings: { org_id: "1", device_jid: DEV_B } });
+    expect(calls(host, "SelectOrg")).toEqual([[1]]);
+    expect(core.orgStore.id).toBe(1);
+    expect(calls(host, "SelectDevice")).toEqual([[DEV_B]]);
+    expect(calls(host, "Chats")).toEqual([
+      [
+        {
+          device_jid: DEV_B,
+          status: "open",
+          assignee: "",
+          unanswered: false,
+          label: "",
+          sort: "",
+          offset: 0,
+        },
+      ],
+    ]);
+    expect(wrapper.text()).toContain("Belum ada percakapan.");
+    expect(wrapper.vm.deviceJid).toBe(DEV_B);
+    expect(wrapper.vm.devices).toHaveLength(2);
+  });
+
+  it("falls back to the first organisation and number, and counts the unread for the title", async () => {
+    const { host } = await start({ settings: { org_id: 99, device_jid: "gone" } });
+    expect(calls(host, "SelectDevice")).toEqual([[DEV_A]]);
+    expect(rows().map((r) => r.attributes("aria-label"))).toEqual(["Bu Sri", "Pak Budi"]);
+    expect(calls(host, "SetUnread").at(-1)).toEqual([2]);
+    expect(wrapper.get('[role="tab"][aria-selected="true"]').text()).toBe("Semua2");
+    // The feed answered "connected" before any event came.
+    expect(wrapper.get(".feed").text()).toBe("Terhubung");
+  });
+
+  it.each([
+    ["no organisation", { orgs: [] }, "Akun ini belum tergabung di organisasi mana pun."],
+    [
+      "no number",
+      { Devices: () => [] },
+      "Belum ada nomor WhatsApp yang bisa kamu akses di organisasi ini.",
+    ],
+    [
+      "a failing list",
+      {
+        Chats: () => {
+          throw "permintaan gagal (HTTP 502)";
+        },
+      },
+      "permintaan gagal (HTTP 502)",
+    ],
+  ])("says so when there is %s", async (_, options, text) => {
+    await start(options);
+    expect(wrapper.get('[role="alert"]').text()).toBe(text);
+  });
+});
+
+describe("opening a chat", () => {
+  it("marks it read, opens its pane and names it as the room", async () => {
+    const { host, core } = await start();
+    await row("Bu Sri").trigger("click");
+    await flushPromises();
+    expect(calls(host, "MarkRead")).toEqual([[DEV_A, SRI]]);
+    expect(calls(host, "SetUnread").at(-1)).toEqual([0]);
+    expect(row("Bu Sri").attributes("aria-selected")).toBe("true");
+    expect(row("Bu Sri").find(".count").exists()).toBe(false);
+    expect(pane.props.at(-1)).toMatchObject({ deviceJid: DEV_A, jumpTo: "", me: ME });
+    expect(pane.props.at(-1).chat.chat_jid).toBe(SRI);
+    expect(core.navStore.room).toEqual({ device_jid: DEV_A, chat_jid: SRI, name: "Bu Sri" });
+
+    // A chat without unread messages is not marked again.
+    await row("Pak Budi").trigger("click");
+    expect(calls(host, "MarkRead")).toHaveLength(1);
+  });
+
+  it("answers a request from another screen with a new chat when the list lacks it", async () => {
+    const { core } = await start();
+    core.openChat({ device_jid: DEV_A, phone: "0899", name: "Bu Ani" });
+    await flushPromises();
+    expect(pane.props.at(-1).chat).toMatchObject({
+      id: "",
+      chat_jid: "0899@s.whatsapp.net",
+      name: "Bu Ani",
+    });
+    expect(core.navStore.room).toMatchObject({ chat_jid: "0899@s.whatsapp.net", name: "Bu Ani" });
+  });
+
+  it("opens the chat of a clicked notification", async () => {
+    const { host, core } = await start();
+    core.goSection("home");
+    host.emit("notify:open", { chat_jid: BUDI });
+    await flushPromises();
+    expect(core.navStore.section).toBe("chat");
+    expect(pane.props.at(-1).chat.chat_jid).toBe(BUDI);
+  });
+});
+
+describe("live frames", () => {
+  const message = (fields) => ({
+    kind: "message",
+    chat_name: "",
+    message: {
+      device_jid: DEV_A,
+      chat_jid: SRI,
+      from_me: false,
+      text: "[image] nota",
+      sent_at: "2025-03-05T10:00:00Z",
+      ...fields,
+    },
+  });
+
+  it("counts an incoming message in a chat not open, retitles and notifies", async () => {
+    const { host } = await start();
+    host.emit("frame", message({}));
+    await flushPromises();
+    expect(row("Bu Sri").find(".count").text()).toBe("3");
+    expect(row("Bu Sri").text()).toContain("📷 Foto · nota");
+    expect(calls(host, "SetUnread").at(-1)).toEqual([3]);
+    expect(calls(host, "Notify")).toEqual([[SRI, "Bu Sri", "3 pesan baru · nota"]]);
+    expect(calls(host, "MarkRead")).toEqual([]);
+  });
+
+  it("marks read at once what arrives in the open chat while the window has focus", async () => {
+    const { host } = await start();
+    await row("Bu Sri").trigger("click");
+    host.emit("frame", message({}));
+    await flushPromises();
+    expect(calls(host, "MarkRead")).toHaveLength(2);
+    expect(calls(host, "Notify")).toEqual([]);
+    expect(pane.calls).toContainEqual([
+      "onMessage",
+      SRI,
+      expect.objectContaining({ text: "[image] nota" }),
+    ]);
+
+    focused = false;
+    host.emit("frame", message({ text: "halo?" }));
+    await flushPromises();
+    expect(row("Bu Sri").find(".count").text()).toBe("1");
+    expect(calls(host, "Notify")).toEqual([[SRI, "Bu Sri", "halo?"]]);
+  });
+
+  it("ignores frames of another number and hands the open chat's frames to its pane", async () => {
+    const { host } = await start();
+    host.emit("frame", message({ device_jid: DEV_B }));
+    await row("Pak Budi").trigger("click");
+    const receipt = { device_jid: DEV_A, chat_jid: BUDI, message_ids: ["m1"], status: "read" };
+    host.emit("frame", { kind: "receipt", receipt });
+    host.emit("frame", { kind: "note", note: { device_jid: DEV_A, id: 4 }, deleted: true });
+    host.emit("frame", { kind: "typing", typing: { device_jid: DEV_B, chat_jid: BUDI } });
+    await flushPromises();
+    expect(calls(host, "Notify")).toEqual([]);
+    expect(row("Bu Sri").find(".count").text()).toBe("2");
+    expect(pane.calls).toEqual([
+      ["onReceipt", BUDI, receipt],
+      ["onNote", BUDI, { device_jid: DEV_A, id: 4 }, true],
+    ]);
+  });
+
+  it("reloads the list and the pane after the feed comes back, not on the first connection", async () => {
+    const { host } = await start({ Live: () => false });
+    await row("Bu Sri").trigger("click");
+    host.emit("live", true);
+    await flushPromises();
+    expect(calls(host, "Chats")).toHaveLength(1);
+    host.emit("live", false);
+    await flushPromises();
+    expect(wrapper.get(".feed").text()).toBe("Menyambung ulang…");
+    host.emit("live", true);
+    await flushPromises();
+    expect(calls(host, "Chats")).toHaveLength(2);
+    expect(pane.calls).toEqual([["reload", SRI]]);
+  });
+
+  it("stops listening and clears the title's count when it closes", async () => {
+    const { host } = await start();
+    wrapper.unmount();
+    wrapper = null;
+    await flushPromises();
+    expect(calls(host, "SetUnread").at(-1)).toEqual([0]);
+    const before = host.calls.length;
+    host.emit("frame", message({}));
+    press("n", { ctrlKey: true });
+    await flushPromises();
+    expect(host.calls.length).toBe(before);
+  });
+});
+
+describe("shortcuts", () => {
+  it.each([
+    ["an agent who may reply", 1, true],
+    ["an agent who may only read", 2, false],
+  ])("Ctrl+N opens the new chat for %s: %s", async (_, orgId, opens) => {
+    await start({ settings: { org_id: orgId }, PhoneBook: () => [] });
+    const event = new KeyboardEvent("keydown", { key: "n", ctrlKey: true, cancelable: true });
+    window.dispatchEvent(event);
+    await flushPromises();
+    expect(
+      document.querySelector('[role="dialog"][aria-labelledby="new-chat-title"]') !== null,
+    ).toBe(opens);
+    expect(event.defaultPrevented).toBe(opens);
+    expect(wrapper.find('button[aria-label="Chat baru"]').exists()).toBe(opens);
+  });
+
+  it("Ctrl+N does nothing without a number", async () => {
+    await start({ Devices: () => [] });
+    press("n", { ctrlKey: true });
+    await flushPromises();
+    expect(document.querySelector('[aria-labelledby="new-chat-title"]')).toBeNull();
+  });
+
+  it("Ctrl+I toggles the contact panel of the open chat", async () => {
+    await start({ Contact: () => ({ name: "Sri", tags: [] }) });
+    press("i", { ctrlKey: true });
+    await flushPromises();
+    expect(wrapper.find('aside[aria-label="Kontak"]').exists()).toBe(false);
+    await row("Bu Sri").trigger("click");
+    press("i", { ctrlKey: true });
+    await flushPromises();
+    expect(wrapper.find('aside[aria-label="Kontak"]').exists()).toBe(true);
+    expect(pane.props.at(-1).contactOpen).toBe(true);
+    press("i", { ctrlKey: true });
+    await flushPromises();
+    expect(wrapper.find('aside[aria-label="Kontak"]').exists()).toBe(false);
+  });
+
+  it("Ctrl+Shift+E toggles the status of a listed chat, never of a new one", async () => {
+    const { core } = await start();
+    await row("Bu Sri").trigger("click");
+    press("E", { ctrlKey: true, shiftKey: true });
+    core.openChat({ device_jid: DEV_A, phone: "0899" });
+    await flushPromises();
+    press("E", { ctrlKey: true, shiftKey: true });
+    press("N", { ctrlKey: true, shiftKey: true });
+    expect(pane.calls).toEqual([
+      ["toggleStatus", SRI],
+      ["toggleNote", "0899@s.whatsapp.net"],
+    ]);
+  });
+
+  it("Ctrl+/ shows the shortcuts from any section and Escape hides them; Ctrl+F only in the inbox", async () => {
+    const { core } = await start();
+    const help = () => document.querySelector('[role="dialog"][aria-labelledby="help-title"]');
+    const search = wrapper.get('input[aria-label="Cari chat"]').element;
+    core.goSection("home");
+    press("/", { ctrlKey: true });
+    press("f", { ctrlKey: true });
+    await flushPromises();
+    expect(help().textContent).toContain("Shortcut keyboard");
+    expect(help().textContent).toContain("Ganti Balas ↔ Catatan");
+    expect(document.activeElement).not.toBe(search);
+    press("Escape");
+    await flushPromises();
+    expect(help()).toBeNull();
+
+    core.goSection("chat");
+    press("f", { ctrlKey: true });
+    await flushPromises();
+    expect(document.activeElement).toBe(search);
+  });
+
+  it("Alt+↓ walks the list and stays on the last chat; zoom keys step and are kept", async () => {
+    const { host } = await start();
+    press("ArrowDown", { altKey: true });
+    press("ArrowDown", { altKey: true });
+    press("ArrowDown", { altKey: true });
+    await flushPromises();
+    expect(pane.props.at(-1).chat.chat_jid).toBe(BUDI);
+    expect(calls(host, "MarkRead")).toEqual([[DEV_A, SRI]]);
+
+    press("=", { ctrlKey: true });
+    await flushPromises();
+    expect(document.documentElement.style.zoom).toBe("1.1");
+    expect(JSON.parse(localStorage.getItem("pelaso-chat:prefs")).zoom).toBe(1.1);
+    press("0", { ctrlKey: true });
+    await flushPromises();
+    expect(document.documentElement.style.zoom).toBe("1");
+  });
+});
+
+describe("around the list", () => {
+  it("resolves a chat from its right-click menu, which takes it off the Semua tab", async () => {
+    const { host } = await start({
+      SetStatus: (device, jid, status) => ({ ...chats()[1], status }),
+      SetPinned: () => {
+        throw "tidak punya izin";
+      },
+    });
+    await row("Pak Budi").trigger("contextmenu", { clientX: 5000, clientY: 5000 });
+    const menu = () => document.querySelector('[role="menu"]');
+    const items = () => [...menu().querySelectorAll('[role="menuitem"]')];
+    expect(items().map((b) => b.textContent.trim())).toEqual([
+      "📌 Sematkan",
+      "✓ Tandai selesai",
+      "Tandai dibaca",
+    ]);
+    expect(items()[2].disabled).toBe(true);
+    // Kept inside the (1024 × 768) window.
+    expect(menu().style.left).toBe(`${window.innerWidth - 200}px`);
+    expect(menu().style.top).toBe(`${window.innerHeight - 140}px`);
+
+    items()[1].click();
+    await flushPromises();
+    expect(menu()).toBeNull();
+    expect(calls(host, "SetStatus")).toEqual([[DEV_A, BUDI, "resolved"]]);
+    expect(rows().map((r) => r.attributes("aria-label"))).toEqual(["Bu Sri"]);
+
+    await row("Bu Sri").trigger("contextmenu", { clientX: 10, clientY: 10 });
+    items()[0].click();
+    await flushPromises();
+    expect(wrapper.get('[role="alert"]').text()).toBe("tidak punya izin");
+  });
+
+  it("keeps an open chat that left the tab on screen until another is chosen", async () => {
+    const { host } = await start();
+    await row("Pak Budi").trigger("click");
+    host.emit("frame", { kind: "chat", chat: { ...chats()[1], status: "resolved" } });
+    await flushPromises();
+    expect(row("Pak Budi").exists()).toBe(true);
+    expect(pane.props.at(-1).chat.status).toBe("resolved");
+    await row("Bu Sri").trigger("click");
+    expect(row("Pak Budi")).toBeUndefined();
+  });
+
+  it("shows who types or looks, and forgets a colleague silent for 35 s at the next tick", async () => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval", "Date"] });
+    const { host } = await start();
+    const viewer = (fields) => ({
+      kind: "viewer",
+      viewer: { device_jid: DEV_A, chat_jid: SRI, user_id: 3, name: "Rina", ...fields },
+    });
+    host.emit("frame", viewer({ typing: true }));
+    host.emit("frame", viewer({ user_id: 7, name: "Sari" }));
+    await flushPromises();
+    expect(row("Bu Sri").text()).toContain("✎ Rina mengetik…");
+
+    vi.advanceTimersByTime(10_000);
+    await flushPromises();
+    expect(row("Bu Sri").get('[title="Rina sedang melihat"]').text()).toBe("👁");
+
+    vi.advanceTimersByTime(30_000);
+    await flushPromises();
+    expect(row("Bu Sri").find('[title$="sedang melihat"]').exists()).toBe(false);
+  });
+
+  it("opens a message hit at that message, in a new chat when the list lacks it", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    const hit = { id: 5, chat_jid: "6283333@s.whatsapp.net", message_id: "W5", text: "stok habis" };
+    const { host } = await start({ SearchMessages: () => [hit] });
+    const search = wrapper.get('input[aria-label="Cari chat"]');
+    await search.setValue("s");
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(calls(host, "SearchMessages")).toEqual([]);
+    await search.setValue("stok");
+    await vi.advanceTimersByTimeAsync(350);
+    expect(calls(host, "SearchMessages")).toEqual([[DEV_A, "stok"]]);
+    expect(rows().map((r) => r.attributes("aria-label"))).toEqual(["Bu Sri"]);
+    const found = wrapper.get('section[aria-label="Pesan"]');
+    expect(found.text()).toContain("+6283333");
+    await found.get("button").trigger("click");
+    expect(pane.props.at(-1)).toMatchObject({ jumpTo: "W5" });
+    expect(pane.props.at(-1).chat).toMatchObject({ id: "", chat_jid: hit.chat_jid });
+  });
+
+  it("warns about and notifies a number that was logged out of WhatsApp", async () => {
+    const { host } = await start();
+    host.emit("frame", {
+      kind: "device",
+      device: { device_jid: DEV_A, connected: false, reason: "logged_out" },
+    });
+    await flushPromises();
+    expect(wrapper.text()).toContain(
+      "Nomor ini sedang terputus dari WhatsApp. Pesan mungkin tertunda.",
+    );
+    expect(calls(host, "Notify")).toEqual([
+      ["", "Nomor CS terputus", "Keluar dari WhatsApp, perlu pairing ulang"],
+    ]);
+  });
+});

@@ -1,0 +1,71 @@
+// The composer's scheduled texts: the chat's pending list, the form's time and submitting.
+import { computed, ref } from "vue";
+import { call } from "../../bridge.js";
+import {
+  SCHEDULE_DEFAULT_MS,
+  localInputValue,
+  pendingScheduled,
+  scheduleBounds,
+  toUtcIso,
+  withScheduled,
+} from "./schedule.js";
+
+export function useScheduled({ thread, draft, attachments, sending }) {
+  const openedAt = Date.now();
+  const list = ref([]);
+  const open = ref(false);
+  const at = ref("");
+  const bounds = scheduleBounds(openedAt);
+  const disabled = computed(
+    () => sending.value || draft.value.trim() === "" || attachments.value.length > 0,
+  );
+  let seq = 0;
+
+  async function reload() {
+    const mine = ++seq;
+    try {
+      const answer = await call("Scheduled", thread.deviceJid, thread.chatJid);
+      if (mine === seq) list.value = pendingScheduled(answer);
+    } catch {
+      // The list stays as it was.
+    }
+  }
+
+  function toggle() {
+    open.value = !open.value;
+    if (open.value && at.value === "") at.value = localInputValue(Date.now() + SCHEDULE_DEFAULT_MS);
+  }
+
+  async function submit() {
+    const sendAt = toUtcIso(at.value);
+    if (disabled.value || sendAt === "") return;
+    sending.value = true;
+    try {
+      const entry = await call(
+        "Schedule",
+        thread.deviceJid,
+        thread.chatJid,
+        draft.value.trim(),
+        sendAt,
+      );
+      if (entry) list.value = withScheduled(list.value, entry);
+      draft.value = "";
+      open.value = false;
+    } catch (err) {
+      thread.fail(err);
+    } finally {
+      sending.value = false;
+    }
+  }
+
+  async function cancel(entry) {
+    try {
+      await call("CancelScheduled", entry.id);
+      list.value = list.value.filter((s) => s.id !== entry.id);
+    } catch (err) {
+      thread.fail(err);
+    }
+  }
+
+  return { list, open, at, bounds, disabled, reload, toggle, submit, cancel };
+}

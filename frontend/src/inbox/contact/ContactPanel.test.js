@@ -1,0 +1,102 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { flushPromises, mount } from "@vue/test-utils";
+import { installFakeHost, removeFakeHost } from "../../testing/fakeHost.js";
+
+let wrapper;
+afterEach(() => {
+  wrapper?.unmount();
+  wrapper = null;
+  vi.useRealTimers();
+  removeFakeHost();
+});
+
+const CHAT = { chat_jid: "6281234:3@s.whatsapp.net", name: "Sri" };
+const CONTACT = {
+  name: "Sri",
+  email: "",
+  company: "",
+  tags: ["vip"],
+  notes: "",
+  custom: { kota: "Solo" },
+  stats: { message_count: 12, last_chat_at: "" },
+};
+
+async function open(handlers, canEdit = true) {
+  const host = installFakeHost({ Contact: () => CONTACT, ...handlers });
+  const { default: ContactPanel } = await import("./ContactPanel.vue");
+  wrapper = mount(ContactPanel, { props: { chat: CHAT, canEdit } });
+  await flushPromises();
+  return host;
+}
+const button = () => wrapper.get('button[type="submit"]');
+const field = (label) =>
+  wrapper
+    .findAll("label")
+    .find((l) => l.text().startsWith(label))
+    .get(".field");
+
+describe("ContactPanel", () => {
+  it("looks the contact up by the chat's digits and shows its figures", async () => {
+    const host = await open();
+    expect(host.calls.find((c) => c.method === "Contact").args).toEqual(["6281234"]);
+    expect(wrapper.text()).toContain("+6281234");
+    expect(wrapper.findAll(".figure").map((f) => f.text())).toEqual(["12pesan", "—chat terakhir"]);
+    expect(field("Tag").element.value).toBe("vip");
+  });
+
+  it("saves only after a change, shows Tersimpan ✓ for 2 s and is clean again", async () => {
+    let saved;
+    const host = await open({
+      SaveContact: (c) => (saved = c) && { ...CONTACT, ...c, stats: CONTACT.stats },
+    });
+    expect(button().attributes("disabled")).toBeDefined();
+    await field("Tag").setValue(" vip , , grosir ");
+    expect(button().attributes("disabled")).toBeUndefined();
+
+    vi.useFakeTimers();
+    await wrapper.get("form").trigger("submit");
+    await flushPromises();
+    expect(saved).toMatchObject({
+      phone: "6281234",
+      tags: ["vip", "grosir"],
+      custom: { kota: "Solo" },
+    });
+    expect(button().text()).toBe("Tersimpan ✓");
+    expect(button().attributes("disabled")).toBeDefined();
+    expect(field("Tag").element.value).toBe("vip, grosir");
+    vi.advanceTimersByTime(2000);
+    await flushPromises();
+    expect(button().text()).toBe("Simpan");
+    expect(host.methodsCalled().filter((m) => m === "SaveContact")).toHaveLength(1);
+  });
+
+  it("keeps the form and shows the error when saving fails", async () => {
+    await open({
+      SaveContact: () => {
+        throw "email tidak valid";
+      },
+    });
+    await field("Email").setValue("bukan-email");
+    await wrapper.get("form").trigger("submit");
+    await flushPromises();
+    expect(wrapper.get('[role="alert"]').text()).toBe("email tidak valid");
+    expect(field("Email").element.value).toBe("bukan-email");
+  });
+
+  it("shows only the error when the lookup fails", async () => {
+    await open({
+      Contact: () => {
+        throw "kontak tidak ditemukan";
+      },
+    });
+    expect(wrapper.get('[role="alert"]').text()).toBe("kontak tidak ditemukan");
+    expect(wrapper.find("form").exists()).toBe(false);
+  });
+
+  it("is read-only without the right to edit", async () => {
+    await open({}, false);
+    expect(field("Nama").attributes("readonly")).toBeDefined();
+    expect(wrapper.find('button[type="submit"]').exists()).toBe(false);
+    expect(wrapper.text()).toContain("Kamu tidak punya izin mengubah kontak.");
+  });
+});

@@ -1,0 +1,48 @@
+// The contact panel's form: made from a contact, compared with it, and turned back into
+// the record `SaveContact` takes.
+
+export const FIELD_LIMITS = Object.freeze({ name: 150, email: 150, company: 150, notes: 5000 });
+
+const FIELDS = ["name", "email", "company", "tags", "notes"];
+
+/** The phone digits of a chat JID (user part without device suffix or "+"). */
+export function phoneOfJid(jid) {
+  return String(jid ?? "")
+    .split("@")[0]
+    .split(":")[0]
+    .replace(/\D/g, "");
+}
+
+export function formFromContact(contact) {
+  return {
+    name: contact?.name ?? "",
+    email: contact?.email ?? "",
+    company: contact?.company ?? "",
+    tags: (contact?.tags ?? []).join(", "),
+    notes: contact?.notes ?? "",
+  };
+}
+
+export function isDirty(form, contact) {
+  const saved = formFromContact(contact);
+  return FIELDS.some((key) => form[key] !== saved[key]);
+}
+
+export function splitTags(text) {
+  return String(text ?? "")
+    .split(",")
+    .map((t) => t.trim())
+    .filter(Boolean);
+}
+
+export function contactToSave(form, phone, contact) {
+  return {
+    phone,
+    name: form.name.trim(),
+    email: form.email.trim(),
+    company: form.company.trim(),
+    tags: splitTags(form.tags),
+    notes: form.notes,
+    custom: contact?.custom ?? {},
+  };
+}

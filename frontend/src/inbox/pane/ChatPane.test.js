@@ -1,0 +1,561 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { flushPromises, mount } from "@vue/test-utils";
+import { installFakeHost, removeFakeHost } from "../../testing/fakeHost.js";
+
+const DEV = "62800@s.whatsapp.net";
+const CHAT = "62811@s.whatsapp.net";
+const GROUP = "1203630@g.us";
+const ME = { id: 7, full_name: "Sari Wulandari" };
+const MEMBERS = { 7: "Sari", 8: "Budi", 9: "Citra" };
+const at = (n) => new Date(Date.UTC(2025, 2, 12, 2, 0, 0) + n * 60000).toISOString();
+const message = (n, extra = {}) => ({
+  id: String(n),
+  message_id: `w${n}`,
+  chat_jid: CHAT,
+  from_me: false,
+  text: `pesan ${n}`,
+  sent_at: at(n),
+  status: "",
+  ...extra,
+});
+
+let wrapper;
+afterEach(() => {
+  wrapper?.unmount();
+  wrapper = null;
+  vi.useRealTimers();
+  removeFakeHost();
+  document.body.innerHTML = "";
+});
+
+// Timers of the pane under test control; flushPromises keeps its real setImmediate.
+const fakeTimers = () =>
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval"] });
+
+async function openPane({ handlers = {}, chat = {}, perms = [], props = {} } = {}) {
+  const host = installFakeHost({
+    MediaBase: () => "",
+    Messages: () => [],
+    Notes: () => [],
+    Scheduled: () => [],
+    Viewing: () => null,
+    Presence: () => null,
+    ...handlers,
+  });
+  const { default: ChatPane } = await import("./ChatPane.vue");
+  const { draftsByChat } = await import("../composer/drafts.js");
+  wrapper = mount(ChatPane, {
+    props: {
+      deviceJid: DEV,
+      chat: {
+        id: "c1",
+        device_jid: DEV,
+        chat_jid: CHAT,
+        name: "Ana",
+        status: "open",
+        labels: [],
+        assignee_id: "7",
+        transfer_to: "",
+        pinned_at: null,
+        ...chat,
+      },
+      members: MEMBERS,
+      can: (key) => perms.includes(key),
+      me: ME,
+      ...props,
+    },
+    attachTo: document.body,
+  });
+  await flushPromises();
+  return { host, wrapper, draftsByChat };
+}
+
+const calls = (host, method) => host.calls.filter((c) => c.method === method).map((c) => c.args);
+const button = (w, text) => w.findAll("button").find((b) => b.text() === text);
+const bubbles = (w) => w.findAll('[role="log"] .row');
+const input = (w) => w.get('textarea[aria-label="Tulis pesan"]');
+
+async function type(w, text) {
+  await input(w).setValue(text);
+  await input(w).trigger("keydown", { key: "Enter" });
+  await flushPromises();
+}
+
+describe("opening and closing", () => {
+  it.each([
+    ["a one-to-one chat", CHAT, true],
+    ["a group", GROUP, false],
+  ])("%s loads the thread and announces the agent", async (_, chatJid, presence) => {
+    fakeTimers();
+    const { host } = await openPane({ chat: { chat_jid: chatJid } });
+    expect(calls(host, "Messages")).toEqual([[DEV, chatJid, "", ""]]);
+    expect(calls(host, "Notes")).toEqual([[DEV, chatJid]]);
+    expect(calls(host, "Scheduled")).toEqual([[DEV, chatJid]]);
+    expect(calls(host, "Viewing")).toEqual([[DEV, chatJid, false, false]]);
+    expect(calls(host, "Presence")).toEqual(presence ? [[DEV, chatJid]] : []);
+    expect(document.activeElement).toBe(input(wrapper).element);
+
+    await vi.advanceTimersByTimeAsync(30000);
+    expect(calls(host, "Viewing")).toHaveLength(3);
+
+    wrapper.unmount();
+    wrapper = null;
+    expect(calls(host, "Viewing").at(-1)).toEqual([DEV, chatJid, false, true]);
+    await vi.advanceTimersByTimeAsync(60000);
+    expect(calls(host, "Viewing")).toHaveLength(4);
+  });
+
+  it("hands dropped files to the open pane, also when it replaced another", async () => {
+    const { host } = await openPane();
+    host.emit("files:drop", { x: 1, y: 1, paths: ["/home/sari/nota.pdf"] });
+    await flushPromises();
+    expect(wrapper.text()).toContain("📎 nota.pdf");
+
+    // The next chat's pane may mount before the old one is gone.
+    const { default: ChatPane } = await import("./ChatPane.vue");
+    const next = mount(ChatPane, {
+      props: { ...wrapper.props(), chat: { ...wrapper.props("chat"), chat_jid: GROUP } },
+      attachTo: document.body,
+    });
+    await flushPromises();
+    wrapper.unmount();
+    wrapper = next;
+    host.emit("files:drop", { paths: ["/home/sari/foto.jpg"] });
+    await flushPromises();
+    expect(next.findAll(".attachments .chip").map((c) => c.attributes("title"))).toEqual([
+      "/home/sari/foto.jpg",
+    ]);
+  });
+
+  it("opens at a jumped-to message and marks it", async () => {
+    const { host } = await openPane({
+      handlers: { MessagesAround: () => [message(3), message(2), message(1)] },
+      props: { jumpTo: "w2" },
+    });
+    expect(calls(host, "MessagesAround")).toEqual([[DEV, CHAT, "w2"]]);
+    expect(calls(host, "Messages")).toEqual([]);
+    expect(wrapper.get('[data-message-id="w2"] .bubble').classes()).toContain("highlighted");
+    expect(button(wrapper, "Ke pesan terbaru ↓")).toBeTruthy();
+  });
+});
+
+describe("sending text", () => {
+  it("shows the text at once and settles it with the service's answer and frame", async () => {
+    let answer;
+    const { host, draftsByChat } = await openPane({
+      handlers: { SendText: () => new Promise((resolve) => (answer = resolve)) },
+    });
+    await type(wrapper, "  halo kak  ");
+    // Typing tells colleagues (at most every 3 s).
+    expect(calls(host, "Viewing")).toContainEqual([DEV, CHAT, true, false]);
+    expect(calls(host, "SendText")).toEqual([[DEV, CHAT, "halo kak", "", []]]);
+    expect(input(wrapper).element.value).toBe("");
+    expect(draftsByChat.has(CHAT)).toBe(false);
+    expect(bubbles(wrapper)).toHaveLength(1);
+    expect(bubbles(wrapper)[0].text()).toContain("halo kak");
+    expect(bubbles(wrapper)[0].find('[aria-label="Mengirim…"]').exists()).toBe(true);
+
+    answer({ message_id: "wa1" });
+    await flushPromises();
+    expect(bubbles(wrapper)[0].find('[aria-label="Terkirim"]').exists()).toBe(true);
+
+    wrapper.vm.onMessage(message(1, { message_id: "wa1", from_me: true, text: "halo kak" }));
+    wrapper.vm.onReceipt({ chat_jid: CHAT, message_ids: ["wa1"], status: "read" });
+    await flushPromises();
+    expect(bubbles(wrapper)).toHaveLength(1);
+    expect(bubbles(wrapper)[0].find('[aria-label="Dibaca"]').exists()).toBe(true);
+    expect(calls(host, "Scheduled")).toHaveLength(2);
+  });
+
+  it("marks a failed send and puts its text back on Ulangi", async () => {
+    await openPane({
+      handlers: {
+        SendText: () => {
+          throw "Nomor WhatsApp ini sedang tidak terhubung";
+        },
+      },
+    });
+    await type(wrapper, "halo");
+    const retry = button(wrapper, "Gagal: Nomor WhatsApp ini sedang tidak terhubung · Ulangi");
+    expect(retry).toBeTruthy();
+    expect(bubbles(wrapper)[0].get(".bubble").classes()).toContain("failed");
+
+    await retry.trigger("click");
+    await flushPromises();
+    expect(bubbles(wrapper)).toHaveLength(0);
+    expect(input(wrapper).element.value).toBe("halo");
+    expect(document.activeElement).toBe(input(wrapper).element);
+  });
+
+  it("lists quick replies for a slash and sends '/ x' as text", async () => {
+    const replies = Array.from({ length: 9 }, (_, i) => ({
+      id: i,
+      shortcut: `s${i}`,
+      text: `Balasan ${i}`,
+    }));
+    const { host } = await openPane({
+      handlers: { SendText: () => ({ message_id: "wa1" }) },
+      props: { quickReplies: replies },
+    });
+    await input(wrapper).setValue("/");
+    expect(wrapper.findAll('[role="option"]')).toHaveLength(8);
+    await input(wrapper).trigger("keydown", { key: "ArrowDown" });
+    await input(wrapper).trigger("keydown", { key: "Enter" });
+    expect(input(wrapper).element.value).toBe("Balasan 1");
+    expect(calls(host, "SendText")).toEqual([]);
+
+    await type(wrapper, "/ x");
+    expect(calls(host, "SendText")).toEqual([[DEV, CHAT, "/ x", "", []]]);
+  });
+
+  it("mentions group participants in the service's form", async () => {
+    const participants = [
+      { jid: "62822@s.whatsapp.net", name: "Budi Santoso", phone: "62822" },
+      { jid: "62833@s.whatsapp.net", name: "Citra", phone: "62833" },
+    ];
+    const { host } = await openPane({
+      chat: { chat_jid: GROUP },
+      handlers: {
+        Call: (method, path) => ({
+          data: `${method} ${path}`.endsWith("participants") ? participants : null,
+        }),
+        SendText: () => ({ message_id: "wa1" }),
+      },
+    });
+    await input(wrapper).setValue("hai @bu");
+    await flushPromises();
+    expect(wrapper.findAll('[role="option"]').map((o) => o.text())).toEqual([
+      "@Budi Santoso+62822",
+    ]);
+    await input(wrapper).trigger("keydown", { key: "Enter" });
+    expect(input(wrapper).element.value).toBe("hai @Budi Santoso ");
+
+    await input(wrapper).setValue("hai @Budi Santoso cek ya");
+    await input(wrapper).trigger("keydown", { key: "Enter" });
+    await flushPromises();
+    expect(calls(host, "SendText")).toEqual([
+      [DEV, GROUP, "hai @62822 cek ya", "", ["62822@s.whatsapp.net"]],
+    ]);
+    expect(calls(host, "Call")).toHaveLength(1);
+    expect(bubbles(wrapper)[0].get(".mention").text()).toBe("@Budi Santoso");
+  });
+
+  it("sends three files with the caption on the first and keeps the rest after a failure", async () => {
+    const { host } = await openPane({
+      handlers: {
+        PickFiles: () => ["/f/1.jpg", "/f/2.jpg", "/f/3.jpg"],
+        SendMedia: (_d, _c, path, caption) => {
+          if (path === "/f/2.jpg") throw "File terlalu besar";
+          return message(1, {
+            from_me: true,
+            media_type: "image",
+            media_url: "",
+            text: `[image] ${caption}`,
+          });
+        },
+      },
+    });
+    await button(wrapper, "📎").trigger("click");
+    await flushPromises();
+    await type(wrapper, "ini fotonya");
+    expect(calls(host, "SendMedia")).toEqual([
+      [DEV, CHAT, "/f/1.jpg", "ini fotonya"],
+      [DEV, CHAT, "/f/2.jpg", ""],
+    ]);
+    expect(wrapper.findAll(".attachments .chip").map((c) => c.attributes("title"))).toEqual([
+      "/f/2.jpg",
+      "/f/3.jpg",
+    ]);
+    expect(wrapper.get('[role="alert"]').text()).toBe("File terlalu besar ✕");
+    expect(input(wrapper).element.value).toBe("");
+    expect(bubbles(wrapper)[0].text()).toContain("Mengunduh media…");
+  });
+});
+
+describe("who may do what", () => {
+  it("locks a colleague's chat to notes", async () => {
+    const { host } = await openPane({
+      chat: { assignee_id: "8" },
+      perms: ["org.chat.reply"],
+      handlers: {
+        AddNote: (_d, _c, body) => ({
+          id: "n1",
+          kind: "note",
+          body,
+          user_id: "7",
+          user_name: "Sari",
+          created_at: at(5),
+        }),
+      },
+    });
+    expect(wrapper.text()).toContain(
+      "Chat ini dipegang Budi. Kamu hanya bisa menulis catatan untuk tim.",
+    );
+    expect(button(wrapper, "Balas").attributes("disabled")).toBeDefined();
+    expect(button(wrapper, "📎")).toBeUndefined();
+    wrapper.vm.toggleNote();
+    await flushPromises();
+    expect(button(wrapper, "🔒 Catatan").attributes("aria-pressed")).toBe("true");
+
+    host.emit("files:drop", { paths: ["/f/1.jpg"] });
+    await flushPromises();
+    expect(wrapper.get('[role="alert"]').text()).toBe(
+      "Chat ini dipegang Budi, file tidak bisa dikirim. ✕",
+    );
+
+    await type(wrapper, "tolong cek stok");
+    expect(calls(host, "AddNote")).toEqual([[DEV, CHAT, "tolong cek stok"]]);
+    expect(calls(host, "SendText")).toEqual([]);
+    expect(wrapper.text()).toContain("🔒 Catatan internal · Sari");
+  });
+
+  it.each([
+    ["a supervisor sees the select", ["org.chat.supervise"], true, ""],
+    ["an agent sees the chip", ["org.chat.reply"], false, "Ditangani Budi"],
+  ])("%s", async (_, perms, select, chip) => {
+    await openPane({ chat: { assignee_id: "8" }, perms });
+    expect(wrapper.find('select[title="Tugaskan ke"]').exists()).toBe(select);
+    if (chip) expect(wrapper.get(".head").text()).toContain(chip);
+  });
+
+  it("keeps showing the holder when an assignment fails, and the new one when it works", async () => {
+    let fail = true;
+    await openPane({
+      chat: { assignee_id: "8" },
+      perms: ["org.chat.supervise"],
+      handlers: {
+        Assign: (_d, _c, id) => {
+          if (fail) throw "Tidak boleh";
+          return { chat_jid: CHAT, assignee_id: id };
+        },
+      },
+    });
+    const select = wrapper.get('select[title="Tugaskan ke"]');
+    expect(select.findAll("option").map((o) => o.text())).toEqual([
+      "Belum ditugaskan",
+      "Sari (kamu)",
+      "Budi",
+      "Citra",
+    ]);
+    await select.setValue("9");
+    await flushPromises();
+    expect(select.element.value).toBe("8");
+    expect(wrapper.get('[role="alert"]').text()).toBe("Tidak boleh ✕");
+
+    fail = false;
+    await select.setValue("9");
+    await flushPromises();
+    expect(wrapper.emitted("update")).toEqual([[{ chat_jid: CHAT, assignee_id: "9" }]]);
+  });
+});
+
+describe("notes", () => {
+  it("deletes the author's note only on a second click within 3 s", async () => {
+    fakeTimers();
+    const note = {
+      id: "n1",
+      kind: "note",
+      body: "cek ongkir",
+      user_id: "7",
+      user_name: "Sari",
+      created_at: at(1),
+    };
+    const { host } = await openPane({
+      handlers: {
+        Notes: () => [note, { ...note, id: "n2", body: "sudah", user_id: "8", user_name: "Budi" }],
+        DeleteNote: () => null,
+      },
+    });
+    expect(wrapper.findAll("button").filter((b) => b.text() === "Hapus")).toHaveLength(1);
+
+    await button(wrapper, "Hapus").trigger("click");
+    expect(button(wrapper, "Klik lagi untuk hapus")).toBeTruthy();
+    await vi.advanceTimersByTimeAsync(3000);
+    expect(button(wrapper, "Hapus")).toBeTruthy();
+    expect(calls(host, "DeleteNote")).toEqual([]);
+
+    await button(wrapper, "Hapus").trigger("click");
+    await vi.advanceTimersByTimeAsync(2000);
+    await button(wrapper, "Klik lagi untuk hapus").trigger("click");
+    await flushPromises();
+    expect(calls(host, "DeleteNote")).toEqual([["n1"]]);
+    expect(wrapper.text()).not.toContain("cek ongkir");
+  });
+});
+
+describe("image viewer", () => {
+  it("walks the thread's pictures with the arrow keys before anyone else sees them", async () => {
+    const picture = (n) =>
+      message(n, { media_type: "image", media_url: `/api/m/${n}`, text: "[image]" });
+    await openPane({
+      handlers: { Messages: () => [picture(4), message(3), picture(2), picture(1)] },
+    });
+    const others = vi.fn();
+    window.addEventListener("keydown", others);
+    const press = async (key) => {
+      window.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }));
+      await flushPromises();
+    };
+    const viewer = () => wrapper.find('[role="dialog"][aria-label="Gambar"]');
+
+    await wrapper.findAll("img.picture")[1].trigger("click");
+    expect(viewer().text()).toContain("2 / 3");
+    await press("ArrowRight");
+    expect(viewer().text()).toContain("3 / 3");
+    expect(viewer().find('[title="Berikutnya (→)"]').exists()).toBe(false);
+    await press("ArrowRight");
+    expect(viewer().text()).toContain("3 / 3");
+    await press("ArrowLeft");
+    await press("ArrowLeft");
+    expect(viewer().text()).toContain("1 / 3");
+    await press("Escape");
+    expect(viewer().exists()).toBe(false);
+    expect(others).not.toHaveBeenCalled();
+
+    await press("ArrowLeft");
+    expect(others).toHaveBeenCalledTimes(1);
+    window.removeEventListener("keydown", others);
+  });
+});
+
+describe("replying and stars", () => {
+  it("quotes the answered message and stars only after the service agreed", async () => {
+    let starWorks = false;
+    const { host } = await openPane({
+      perms: ["org.chat.manage"],
+      handlers: {
+        Messages: () => [message(1, { text: "ada stok?" })],
+        SendText: () => ({ message_id: "wa2" }),
+        Star: () => {
+          if (!starWorks) throw "gagal";
+          return null;
+        },
+      },
+    });
+    const star = () => bubbles(wrapper)[0].find('[title="Beri bintang"]');
+    await star().trigger("click");
+    await flushPromises();
+    expect(calls(host, "Star")).toEqual([["1", true]]);
+    expect(star().exists()).toBe(true);
+    starWorks = true;
+    await star().trigger("click");
+    await flushPromises();
+    expect(bubbles(wrapper)[0].find('[title="Hapus bintang"]').exists()).toBe(true);
+    expect(bubbles(wrapper)[0].find('[title="Berbintang"]').exists()).toBe(true);
+
+    await bubbles(wrapper)[0].get('[title="Balas"]').trigger("click");
+    expect(wrapper.text()).toContain("Membalas Ana");
+    await type(wrapper, "ada kak");
+    expect(calls(host, "SendText")).toEqual([[DEV, CHAT, "ada kak", "w1", []]]);
+    expect(wrapper.text()).not.toContain("Membalas Ana");
+    expect(bubbles(wrapper)[1].get(".quote").text()).toContain("ada stok?");
+  });
+});
+
+describe("scheduled texts", () => {
+  it.each([
+    ["c1", true],
+    ["", false],
+  ])("a chat with id %j offers scheduling: %s", async (id, offered) => {
+    await openPane({ chat: { id } });
+    expect(wrapper.find('[title="Jadwalkan pesan"]').exists()).toBe(offered);
+  });
+
+  it("schedules the draft in UTC, lists it in order and cancels it", async () => {
+    const { host } = await openPane({
+      handlers: {
+        Scheduled: () => [
+          { id: "s1", status: "pending", send_at: "2030-01-01T02:00:00Z", body: "lama" },
+          { id: "s0", status: "sent", send_at: "2029-01-01T02:00:00Z", body: "terkirim" },
+        ],
+        Schedule: (_d, _c, body, sendAt) => ({
+          id: "s2",
+          status: "pending",
+          send_at: sendAt,
+          body,
+        }),
+        CancelScheduled: () => null,
+      },
+    });
+    const entries = () => wrapper.findAll('[aria-label="Pesan terjadwal"] li');
+    expect(entries().map((e) => e.get(".body").text())).toEqual(["lama"]);
+
+    await input(wrapper).setValue("promo besok");
+    await wrapper.get('[title="Jadwalkan pesan"]').trigger("click");
+    const field = wrapper.get('input[type="datetime-local"]');
+    expect(field.element.value).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d$/);
+    await field.setValue("2030-01-01T08:30");
+    await wrapper.get('form[aria-label="Jadwalkan pesan"]').trigger("submit");
+    await flushPromises();
+    expect(calls(host, "Schedule")).toEqual([
+      [DEV, CHAT, "promo besok", "2030-01-01T01:30:00.000Z"],
+    ]);
+    expect(entries().map((e) => e.get(".body").text())).toEqual(["promo besok", "lama"]);
+    expect(input(wrapper).element.value).toBe("");
+    expect(wrapper.find('input[type="datetime-local"]').exists()).toBe(false);
+
+    await entries()[0].get('[title="Batalkan jadwal"]').trigger("click");
+    await flushPromises();
+    expect(calls(host, "CancelScheduled")).toEqual([["s2"]]);
+    expect(entries()).toHaveLength(1);
+  });
+});
+
+describe("header", () => {
+  it("shows the contact's presence and ends typing 15 s after the last signal", async () => {
+    fakeTimers();
+    await openPane();
+    const status = () => wrapper.get(".head .status").text();
+    expect(status()).toBe("+62811");
+    wrapper.vm.onPresence({ jid: "62811:2@s.whatsapp.net", online: true, last_seen: "" });
+    await flushPromises();
+    expect(status()).toBe("online");
+
+    wrapper.vm.onTyping({ chat_jid: CHAT, typing: true });
+    await flushPromises();
+    expect(status()).toBe("sedang mengetik…");
+    await vi.advanceTimersByTimeAsync(14000);
+    wrapper.vm.onTyping({ chat_jid: CHAT, typing: true });
+    await vi.advanceTimersByTimeAsync(14000);
+    expect(status()).toBe("sedang mengetik…");
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(status()).toBe("online");
+  });
+
+  it("asks the phone for history and reloads 8 s later", async () => {
+    fakeTimers();
+    const { host } = await openPane({
+      perms: ["org.chat.manage"],
+      handlers: { Call: () => ({ data: null }) },
+    });
+    const resync = () => wrapper.get('[title="Sinkron ulang 50 pesan terakhir dari HP"]');
+    await resync().trigger("click");
+    await flushPromises();
+    expect(calls(host, "Call")).toEqual([
+      ["POST", "/api/wa/chats/history", {}, JSON.stringify({ device_jid: DEV, chat_jid: CHAT })],
+    ]);
+    expect(resync().attributes("disabled")).toBeDefined();
+    await vi.advanceTimersByTimeAsync(8000);
+    expect(calls(host, "Messages")).toHaveLength(2);
+    expect(resync().attributes("disabled")).toBeUndefined();
+  });
+});
+
+describe("pasting", () => {
+  it("stages a screenshot without a name as tempel- and the time", async () => {
+    const { host } = await openPane({
+      handlers: { StageFile: (name) => `/tmp/pelaso-chat-paste/1700000000000-${name}` },
+    });
+    const event = new Event("paste", { bubbles: true, cancelable: true });
+    const file = new File(["png"], "", { type: "image/png" });
+    Object.defineProperty(event, "clipboardData", { value: { files: [file], types: ["Files"] } });
+    input(wrapper).element.dispatchEvent(event);
+    expect(event.defaultPrevented).toBe(true);
+    await vi.waitFor(() => expect(calls(host, "StageFile")).toHaveLength(1));
+    const [[name, content]] = calls(host, "StageFile");
+    expect(name).toMatch(/^tempel-\d+\.png$/);
+    expect(content).toBe(btoa("png"));
+    await flushPromises();
+    expect(wrapper.text()).toContain(`📎 ${name}`);
+  });
+});

@@ -1,0 +1,61 @@
+// How one message reads in its bubble: sender line, text with mentions, quote summary.
+import { USER_SERVER } from "../../config.js";
+import { avatarColor, phoneFromJid } from "../../format/jid.js";
+import { stripMediaPrefix } from "../../format/text.js";
+
+const escapeRegExp = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+
+/**
+ * The shown text split around the message's mentions (longest first, matched literally):
+ * a list of { text, mention }.
+ */
+export function textParts(text, mentions) {
+  const shown = stripMediaPrefix(text);
+  const names = [...new Set((mentions ?? []).filter((m) => typeof m === "string" && m !== ""))];
+  if (shown === "" || names.length === 0)
+    return shown === "" ? [] : [{ text: shown, mention: false }];
+  names.sort((a, b) => b.length - a.length);
+  const pattern = new RegExp(`(${names.map(escapeRegExp).join("|")})`, "g");
+  const set = new Set(names);
+  return shown
+    .split(pattern)
+    .filter((part) => part !== "")
+    .map((part) => ({ text: part, mention: set.has(part) }));
+}
+
+/**
+ * Who wrote the message, or null when the bubble needs no sender line: own messages name
+ * the agent; incoming ones only in groups.
+ */
+export function senderLine(message, group) {
+  if (message.from_me)
+    return message.sent_by_name ? { text: message.sent_by_name, color: "" } : null;
+  if (!group) return null;
+  const jid = String(message.sender_jid ?? "");
+  const text =
+    message.sender_name || (jid.endsWith(USER_SERVER) ? phoneFromJid(jid) : "") || "Anggota grup";
+  return { text, color: avatarColor(jid) };
+}
+
+/** The quote button's words: who wrote the quoted message and what it said. */
+export function quoteSummary(quoted, chatTitle) {
+  return {
+    who: quoted.from_me ? "Kamu" : chatTitle,
+    text: stripMediaPrefix(quoted.text) || "Media",
+    thumb:
+      (quoted.media_type === "image" || quoted.media_type === "sticker") && quoted.media_url
+        ? quoted.media_url
+        : "",
+  };
+}
+
+export const isPicture = (message) =>
+  (message.media_type === "image" || message.media_type === "sticker") && !!message.media_url;
+
+/** Video and audio play from the host's loopback address; everything else as it is. */
+export function playerSource(message, base) {
+  return `${base ?? ""}${message.media_url ?? ""}`;
+}
+
+/** A document's caption, or its fallback for the button and for the saved file's name. */
+export const documentCaption = (message) => stripMediaPrefix(message.text).trim();

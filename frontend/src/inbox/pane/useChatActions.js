@@ -1,0 +1,62 @@
+// Actions on the open chat (status, pin, assignment, labels, hand-over, resync). One runs
+// at a time; each hands the chat the service returns to `update`, a failure goes to the
+// thread's error line.
+import { ref } from "vue";
+import { call } from "../../bridge.js";
+import { callApi } from "../../api/call.js";
+import { toast } from "../../stores/toast.js";
+
+export const RESYNC_RELOAD_MS = 8000;
+
+export function useChatActions({ deviceJid, chatJid, chat, thread, update }) {
+  const busy = ref(false);
+  const resyncing = ref(false);
+  let resyncTimer = null;
+
+  async function run(method, ...args) {
+    if (busy.value) return false;
+    busy.value = true;
+    try {
+      const changed = await call(method, deviceJid, chatJid, ...args);
+      if (changed) update(changed);
+      return true;
+    } catch (err) {
+      thread.fail(err);
+      return false;
+    } finally {
+      busy.value = false;
+    }
+  }
+
+  const toggleStatus = () => run("SetStatus", chat().status === "resolved" ? "open" : "resolved");
+  const togglePin = () => run("SetPinned", !chat().pinned_at);
+  const assign = (userId) => run("Assign", userId ?? "");
+  const setLabels = (names) => run("SetLabels", names);
+  const transfer = (action, to = "", reason = "") => run("Transfer", action, to, reason);
+
+  async function resync() {
+    if (resyncing.value) return;
+    resyncing.value = true;
+    try {
+      await callApi("POST", "/api/wa/chats/history", {
+        body: { device_jid: deviceJid, chat_jid: chatJid },
+      });
+      toast.ok("Diminta ke HP. Pesan yang terlewat akan muncul dalam beberapa detik.");
+      resyncTimer = setTimeout(() => {
+        resyncTimer = null;
+        resyncing.value = false;
+        thread.loadNewest();
+      }, RESYNC_RELOAD_MS);
+    } catch (err) {
+      toast.error(err);
+      resyncing.value = false;
+    }
+  }
+
+  function stop() {
+    if (resyncTimer !== null) clearTimeout(resyncTimer);
+    resyncTimer = null;
+  }
+
+  return { busy, resyncing, toggleStatus, togglePin, assign, setLabels, transfer, resync, stop };
+}

@@ -1,0 +1,81 @@
+// The loaded chat list of one number: tab, label filter, order, paging and the debounced
+// reload that live events ask for. Answers that arrive after a newer load started, or after
+// the number changed, are dropped.
+import { reactive } from "vue";
+import { call } from "../../bridge.js";
+import { errorText } from "../../format/errorText.js";
+import { chatFilter, pageHasMore } from "./chatTabs.js";
+import { createDebounce } from "./debounce.js";
+
+export const RELOAD_DELAY_MS = 600;
+
+export function useChatList(deviceJid) {
+  const list = reactive({
+    chats: [],
+    tab: "open",
+    label: "",
+    oldestFirst: false,
+    hasMore: false,
+    loading: false,
+    error: "",
+  });
+  let seq = 0;
+
+  async function load(fromStart = true) {
+    const device = deviceJid.value;
+    if (!device) return;
+    if (fromStart) seq += 1;
+    const mine = seq;
+    list.loading = true;
+    try {
+      const filter = chatFilter({
+        deviceJid: device,
+        tab: list.tab,
+        label: list.label,
+        oldestFirst: list.oldestFirst,
+        offset: fromStart ? 0 : list.chats.length,
+      });
+      const page = (await call("Chats", filter)) ?? [];
+      if (mine !== seq) return;
+      if (fromStart) {
+        list.chats = page;
+      } else {
+        // A chat that moved up between two pages would come twice.
+        const known = new Set(list.chats.map((c) => c.chat_jid));
+        list.chats.push(...page.filter((c) => !known.has(c.chat_jid)));
+      }
+      list.hasMore = pageHasMore(page);
+      list.error = "";
+    } catch (err) {
+      if (mine === seq) list.error = errorText(err);
+    } finally {
+      if (mine === seq) list.loading = false;
+    }
+  }
+
+  /** The next page, when there is one and no load is running. */
+  function loadMore() {
+    if (list.hasMore && !list.loading) return load(false);
+    return Promise.resolve();
+  }
+
+  const reload = createDebounce(() => load(true), RELOAD_DELAY_MS);
+
+  /** Forgets the list (another number or organisation) and any load still on its way. */
+  function reset() {
+    seq += 1;
+    reload.cancel();
+    list.chats = [];
+    list.hasMore = false;
+    list.loading = false;
+  }
+
+  return {
+    list,
+    load,
+    loadMore,
+    requestReload: reload.request,
+    cancelReload: reload.cancel,
+    reset,
+  };
+}

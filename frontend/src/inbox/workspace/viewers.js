@@ -1,0 +1,44 @@
+// Colleagues seen viewing or typing in a chat, from "viewer" frames. Entries are kept per
+// chat JID and user id as { name, at, typingAt } (times in ms).
+
+export const VIEWER_TTL_MS = 35_000;
+export const TYPING_TTL_MS = 6_000;
+
+/** Records one viewer frame (already known to be someone else's) in `byChat`. */
+export function recordViewer(byChat, viewer, now) {
+  const jid = viewer.chat_jid;
+  const id = String(viewer.user_id);
+  if (viewer.leaving) {
+    const users = byChat[jid];
+    if (!users) return;
+    delete users[id];
+    if (Object.keys(users).length === 0) delete byChat[jid];
+    return;
+  }
+  const users = (byChat[jid] ??= {});
+  const before = users[id];
+  users[id] = {
+    name: viewer.name || "Rekan",
+    at: now,
+    typingAt: viewer.typing ? now : (before?.typingAt ?? 0),
+  };
+}
+
+/** Drops everyone not seen for VIEWER_TTL_MS, and chats left without viewers. */
+export function pruneViewers(byChat, now) {
+  for (const [jid, users] of Object.entries(byChat)) {
+    for (const [id, entry] of Object.entries(users)) {
+      if (now - entry.at > VIEWER_TTL_MS) delete users[id];
+    }
+    if (Object.keys(users).length === 0) delete byChat[jid];
+  }
+}
+
+/** The colleagues in a chat as [{ name, typing }], the user themself left out. */
+export function viewersOf(byChat, chatJid, meId, now) {
+  const users = byChat[chatJid];
+  if (!users) return [];
+  return Object.entries(users)
+    .filter(([id, entry]) => id !== String(meId) && now - entry.at <= VIEWER_TTL_MS)
+    .map(([, entry]) => ({ name: entry.name, typing: now - entry.typingAt <= TYPING_TTL_MS }));
+}

@@ -11,7 +11,7 @@ stop() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; wait 2>/dev/null || t
 trap stop EXIT
 PELASO_SIM_DEMO=1 node "$top/sim/src/main.js" &
 sim_pid=$!
-echo "Demo accounts: owner@demo.test / agent@demo.test, password demo-pelaso"
+echo "Demo accounts: owner@demo.test, supervisor@demo.test, cs@demo.test, agent@demo.test, gudang@demo.test; password demo-pelaso"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
   "$top/build/host/pelaso-chat" "$@"

@@ -124,12 +124,17 @@ let endFileDrop = null;
 /**
  * Registers the one receiver of files dropped anywhere on the window: cb(x, y, paths)
  * with the drop point and the files' local paths. A new registration replaces the old.
+ * Returns a remover that removes this registration only, so a screen that goes away after
+ * its successor registered leaves the successor's in place.
  */
 export function onFileDrop(cb) {
   offFileDrop();
-  endFileDrop = onEvent(FILE_DROP_EVENT, (drop) =>
-    cb(drop?.x ?? 0, drop?.y ?? 0, drop?.paths ?? []),
-  );
+  const end = onEvent(FILE_DROP_EVENT, (drop) => cb(drop?.x ?? 0, drop?.y ?? 0, drop?.paths ?? []));
+  endFileDrop = end;
+  return () => {
+    if (endFileDrop !== end) return;
+    offFileDrop();
+  };
 }
 
 /** Removes the file drop receiver, if any. */

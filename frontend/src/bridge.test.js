@@ -238,6 +238,22 @@ describe("file drop", () => {
     dispatch("files:drop", { x: 1, y: 1, paths: ["/x"] });
     expect(second).toHaveBeenCalledTimes(1);
   });
+
+  it("lets a replaced receiver's remover leave its successor in place", async () => {
+    const { bridge, dispatch } = await loadBridge();
+    const first = vi.fn();
+    const second = vi.fn();
+    const removeFirst = bridge.onFileDrop(first);
+    const removeSecond = bridge.onFileDrop(second);
+
+    removeFirst();
+    dispatch("files:drop", { x: 1, y: 1, paths: ["/a"] });
+    expect(second).toHaveBeenCalledTimes(1);
+
+    removeSecond();
+    dispatch("files:drop", { x: 1, y: 1, paths: ["/b"] });
+    expect(second).toHaveBeenCalledTimes(1);
+  });
 });
 
 describe("setClipboardText", () => {

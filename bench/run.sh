@@ -21,3 +21,6 @@ PELASO_BUILD_DIR="$build" "$top/bench/live/run.sh"
 
 echo "== bridge"
 PELASO_BUILD_DIR="$build" "$top/bench/bridge/run.sh"
+
+echo "== relay"
+PELASO_BUILD_DIR="$build" "$top/bench/relay/run.sh"

@@ -131,6 +131,13 @@ void App::shutdown() {
   if (updater_) updater_->stop();
   if (config_.notifier) config_.notifier->onClick({});
   files::removeStagingFolder();
+  std::unique_lock lock(shellUse_);
+  ctx_.store(nullptr);
+}
+
+void App::withShell(const std::function<void(platform::ShellContext&)>& use) {
+  std::shared_lock lock(shellUse_);
+  if (auto* ctx = ctx_.load()) use(*ctx);
 }
 
 std::optional<std::string> App::Notify(const std::string& chatJid, const std::string& title,
@@ -140,18 +147,18 @@ std::optional<std::string> App::Notify(const std::string& chatJid, const std::st
 }
 
 void App::SetUnread(long long count) {
-  if (auto* ctx = ctx_.load()) ctx->setTitle(live::unreadTitle(count));
+  withShell([count](platform::ShellContext& ctx) { ctx.setTitle(live::unreadTitle(count)); });
 }
 
 void App::focus() {
-  if (auto* ctx = ctx_.load()) {
-    ctx->unminimise();
-    ctx->show();
-  }
+  withShell([](platform::ShellContext& ctx) {
+    ctx.unminimise();
+    ctx.show();
+  });
 }
 
 void App::Quit() {
-  if (auto* ctx = ctx_.load()) ctx->quit();
+  withShell([](platform::ShellContext& ctx) { ctx.quit(); });
 }
 
 void App::save(const std::function<void(Settings&)>& change) {
@@ -175,7 +182,8 @@ void App::onTokens(const std::string& refreshToken) {
 }
 
 void App::emit(std::string name, std::optional<std::string> payloadJson) {
-  if (auto* ctx = ctx_.load()) ctx->emit(std::move(name), std::move(payloadJson));
+  withShell(
+      [&](platform::ShellContext& ctx) { ctx.emit(std::move(name), std::move(payloadJson)); });
 }
 
 // Never called with mu_ held: the feeds take it themselves.

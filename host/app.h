@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 
 #include "host/bridge.h"
@@ -95,6 +96,9 @@ class App {
 
  private:
   void onTokens(const std::string& refreshToken);
+  // Runs `use` with the shell's context while the shell lives; nothing before startup or once
+  // shutdown has begun letting go of it. Any thread.
+  void withShell(const std::function<void(platform::ShellContext&)>& use);
   void emit(std::string name, std::optional<std::string> payloadJson = std::nullopt);
   void exposeMethods();  // host/app_methods.cpp
   // Starts (true) or stops (false) the live feeds.
@@ -106,6 +110,9 @@ class App {
 
   AppConfig config_;
   std::atomic<platform::ShellContext*> ctx_{nullptr};
+  // Held shared while the shell's context is used off its thread; shutdown takes it alone to
+  // let go of the context, which dies soon after, while relay and feed threads may still report.
+  std::shared_mutex shellUse_;
   service::Client api_;
   mutable std::mutex mu_;  // guards settings_
   Settings settings_;

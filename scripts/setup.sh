@@ -13,6 +13,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools at-spi2-core
   webkit2gtk-driver chromium x11-utils xdotool imagemagick fonts-dejavu-core procps psmisc
+  # the emoji the inbox draws (ticks aside, its buttons and marks are emoji)
+  fonts-noto-color-emoji
   python3 python3-gi gir1.2-gtk-3.0
   tinyproxy-bin
   # media: nginx as a second Range peer and reference proxy; the web view's WebM/Vorbis players

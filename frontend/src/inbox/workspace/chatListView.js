@@ -17,15 +17,19 @@ function matches(chat, needle) {
  */
 export function visibleChats(chats, search = "", oldestFirst = false) {
   const needle = search.trim().toLowerCase();
-  const shown = needle ? chats.filter((c) => matches(c, needle)) : [...chats];
+  const shown = needle ? chats.filter((c) => matches(c, needle)) : chats;
   const direction = oldestFirst ? 1 : -1;
-  return shown.sort((a, b) => {
-    const pinned = Number(Boolean(b.pinned_at)) - Number(Boolean(a.pinned_at));
-    if (pinned !== 0) return pinned;
-    const at = String(a.last_message_at ?? "");
-    const bt = String(b.last_message_at ?? "");
-    return at === bt ? 0 : at < bt ? -direction : direction;
+  // Keys read once per chat; the sort is stable and the list is nearly in order already.
+  const keyed = shown.map((chat) => ({
+    chat,
+    pinned: chat.pinned_at ? 1 : 0,
+    at: String(chat.last_message_at ?? ""),
+  }));
+  keyed.sort((a, b) => {
+    if (a.pinned !== b.pinned) return b.pinned - a.pinned;
+    return a.at === b.at ? 0 : a.at < b.at ? -direction : direction;
   });
+  return keyed.map((k) => k.chat);
 }
 
 /**

@@ -23,6 +23,10 @@ export function makeTempChat(deviceJid, chatJid, name = "") {
   };
 }
 
+function findRow(chats) {
+  return (jid) => chats.find((c) => c.chat_jid === jid);
+}
+
 function removeRow(chats, chat) {
   const at = chats.indexOf(chat);
   if (at >= 0) chats.splice(at, 1);
@@ -33,9 +37,10 @@ function removeRow(chats, chat) {
  * in place. Returns what else to do: `markRead` (the open chat took it while the window
  * has focus), `reload` (its chat is not loaded), `alert` (an incoming message the user is
  * not looking at), and `chat`, the message's chat record (also when it left the list).
+ * `rowOf` finds a listed chat by JID (a lookup table spares a walk through every row).
  */
-export function applyMessage({ chats, message, tab, openJid, focused }) {
-  const chat = chats.find((c) => c.chat_jid === message.chat_jid) ?? null;
+export function applyMessage({ chats, message, tab, openJid, focused, rowOf = findRow(chats) }) {
+  const chat = rowOf(message.chat_jid) ?? null;
   const isOpen = message.chat_jid === openJid;
   const incoming = !message.from_me;
   const plan = { chat, markRead: false, reload: false, alert: incoming && (!focused || !isOpen) };
@@ -62,8 +67,8 @@ export function applyMessage({ chats, message, tab, openJid, focused }) {
  * the open one (`openChat`, a listed row or a temporary chat) is updated where it is.
  * Returns true when the chat is not loaded and the list should be reloaded.
  */
-export function applyChatChange({ chats, chat, view, openChat }) {
-  const row = chats.find((c) => c.chat_jid === chat.chat_jid) ?? null;
+export function applyChatChange({ chats, chat, view, openChat, rowOf = findRow(chats) }) {
+  const row = rowOf(chat.chat_jid) ?? null;
   const open = openChat && openChat.chat_jid === chat.chat_jid ? openChat : null;
   if (!chatFits(chat, view)) {
     if (open) Object.assign(open, chat);

@@ -24,3 +24,6 @@ PELASO_BUILD_DIR="$build" "$top/bench/bridge/run.sh"
 
 echo "== relay"
 PELASO_BUILD_DIR="$build" "$top/bench/relay/run.sh"
+
+echo "== inbox page"
+PELASO_BUILD_DIR="$build" "$top/bench/inbox/run.sh"

@@ -17,11 +17,17 @@ export async function serviceClient(simUrl) {
   });
   if (!login.ok) throw new Error(`sign-in at the simulator: ${login.status}`);
   const token = (await login.json()).payload.data.tokens.access_token;
-  const headers = { authorization: `Bearer ${token}`, accept: "application/json" };
+  const headers = {
+    authorization: `Bearer ${token}`,
+    accept: "application/json",
+  };
   const get = async (path, query = {}) => {
-    const res = await fetch(`${simUrl}${path}?${new URLSearchParams(query)}`, { headers });
+    const res = await fetch(`${simUrl}${path}?${new URLSearchParams(query)}`, {
+      headers,
+    });
     const body = await res.json();
-    if (!res.ok) throw new Error(`GET ${path}: ${res.status} ${JSON.stringify(body)}`);
+    if (!res.ok)
+      throw new Error(`GET ${path}: ${res.status} ${JSON.stringify(body)}`);
     return body.payload.data;
   };
   const orgs = await get("/api/orgs");
@@ -51,7 +57,9 @@ async function fillOpenTab(sim, client, deviceJid, target) {
   for (;;) {
     const open = await openChatJids(client, deviceJid);
     if (open.length > target) {
-      throw new Error(`${deviceJid} already has ${open.length} open chats, more than ${target}`);
+      throw new Error(
+        `${deviceJid} already has ${open.length} open chats, more than ${target}`,
+      );
     }
     if (open.length === target) return open;
     await sim.control("POST", "inbox/chats", {
@@ -84,8 +92,15 @@ async function chatWithThread(sim, { phone, name, newest, count }) {
  * up to `chats` on its open tab, and the warehouse number (connected, so the page looks the
  * same) up to `floorChats`. Answers what the measurements need.
  */
-export async function seedInbox(sim, client, { chats, floorChats, messages, floorMessages }) {
-  await sim.control("POST", "inbox/device", { device_jid: WAREHOUSE, connected: true });
+export async function seedInbox(
+  sim,
+  client,
+  { chats, floorChats, messages, floorMessages },
+) {
+  await sim.control("POST", "inbox/device", {
+    device_jid: WAREHOUSE,
+    connected: true,
+  });
   const long = await chatWithThread(sim, {
     phone: "6289920000001",
     name: `Uji ${messages} Pesan`,

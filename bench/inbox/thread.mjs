@@ -1,0 +1,31 @@
+// Opening a chat: the long thread against a one-page thread, taking turns, then ten older
+// pages of the long thread loaded by scrolling up.
+import { withBusyTime } from "./devtools.mjs";
+import { inPage } from "./probes.mjs";
+import { frameSummary } from "./stats.mjs";
+
+export async function measureThread(page, devtools, setup, opts) {
+  const { rounds, step, pages, limitMs } = opts;
+  const open = (chat) =>
+    inPage(page, "openChat", chat.name, chat.newest, limitMs);
+  const long = [];
+  const short = [];
+  await inPage(page, "listToTop");
+  for (let round = 0; round < rounds; round += 1) {
+    short.push((await open(setup.short)).ms);
+    long.push((await open(setup.long)).ms);
+  }
+  const older = await withBusyTime(devtools, () =>
+    inPage(page, "olderPages", { pages, step, limitMs }),
+  );
+  return {
+    open: { long, short },
+    older: {
+      ...frameSummary(older),
+      perPage: older.perPage,
+      first: older.first,
+      messages: older.messages,
+      domNodes: older.domNodes,
+    },
+  };
+}

@@ -129,10 +129,15 @@ describe("root view", () => {
     await flushPromises();
     await logIn(wrapper, "rahasia", "  budi@toko.test ");
     expect(signedIn(wrapper).name).toBe("Sari Wulandari");
+    const { orgStore } = await import("./core.js");
+    expect(orgStore.list.length).toBeGreaterThan(0);
 
     await signOut(wrapper);
     await flushPromises();
     expect(host.methodsCalled()).toContain("Logout");
+    // The next person to sign in never sees this one's organisations.
+    expect(orgStore.list).toEqual([]);
+    expect(orgStore.id).toBe("");
     expect(wrapper.get("#login-email").element.value).toBe("budi@toko.test");
     expect(wrapper.get("#login-password").element.value).toBe("");
     expect(wrapper.find('[role="alert"]').exists()).toBe(false);

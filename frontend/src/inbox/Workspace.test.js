@@ -275,6 +275,15 @@ describe("live frames", () => {
       SRI,
       expect.objectContaining({ text: "[image] nota" }),
     ]);
+    // The chat record the service sends with the message predates the read mark.
+    const title = calls(host, "SetUnread").length;
+    host.emit("frame", {
+      kind: "chat",
+      chat: { device_jid: DEV_A, chat_jid: SRI, status: "open", unread_count: 1 },
+    });
+    await flushPromises();
+    expect(row("Bu Sri").find(".count").exists()).toBe(false);
+    expect(calls(host, "SetUnread").slice(title)).toEqual([]);
 
     focused = false;
     host.emit("frame", message({ text: "halo?" }));

@@ -12,6 +12,7 @@ export function makeAppDirs() {
   };
   for (const dir of Object.values(env)) mkdirSync(dir);
   return {
+    root,
     env,
     settings() {
       const file = path.join(env.XDG_CONFIG_HOME, "pelaso-chat", "settings.json");

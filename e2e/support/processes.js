@@ -3,11 +3,20 @@
 // process ends, normally or by a signal, is killed with it.
 import { spawn } from "node:child_process";
 import { createInterface } from "node:readline";
-import { sleep } from "./poll.js";
 
 const STOP_GRACE_MS = 5_000;
 const STDERR_KEPT = 16 * 1024;
 const running = new Set();
+
+/** Waits for `promise` at most `ms`; the timer does not outlive the wait (nor keep node up). */
+async function within(promise, ms) {
+  let timer;
+  try {
+    return await Promise.race([promise, new Promise((wake) => (timer = setTimeout(wake, ms)))]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
 
 function killGroup(pid, signal) {
   try {
@@ -28,9 +37,14 @@ for (const [signal, code] of [
 }
 
 export class Child {
-  constructor(name, command, args, env) {
+  constructor(name, command, args, env, { input } = {}) {
     this.name = name;
-    this.proc = spawn(command, args, { env, detached: true, stdio: ["ignore", "pipe", "pipe"] });
+    const stdin = input === undefined ? "ignore" : "pipe";
+    this.proc = spawn(command, args, { env, detached: true, stdio: [stdin, "pipe", "pipe"] });
+    if (input !== undefined) {
+      this.proc.stdin.on("error", () => {}); // a program that ends without reading it
+      this.proc.stdin.end(input);
+    }
     this.pid = this.proc.pid;
     this.lines = [];
     this.lineWaiters = [];
@@ -77,7 +91,7 @@ export class Child {
       if (left <= 0) {
         throw new Error(`${this.name} printed no line like ${pattern}; stdout: ${this.lines}`);
       }
-      await Promise.race([new Promise((wake) => this.lineWaiters.push(wake)), sleep(left)]);
+      await within(new Promise((wake) => this.lineWaiters.push(wake)), left);
     }
   }
 
@@ -85,7 +99,7 @@ export class Child {
   async stop() {
     if (!this.exit) {
       killGroup(this.pid, "SIGTERM");
-      await Promise.race([this.exited, sleep(STOP_GRACE_MS)]);
+      await within(this.exited, STOP_GRACE_MS);
     }
     killGroup(this.pid, "SIGKILL");
     await this.exited;
@@ -96,6 +110,7 @@ export class Child {
   }
 }
 
-export function launch(name, command, args, env = process.env) {
-  return new Child(name, command, args, env);
+/** Starts `command`; `input`, when given, is written to its standard input, which then closes. */
+export function launch(name, command, args, env = process.env, options = {}) {
+  return new Child(name, command, args, env, options);
 }

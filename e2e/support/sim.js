@@ -33,11 +33,19 @@ export class Simulator {
 
   /** A control API call; answers the parsed JSON and fails on any error status. */
   async control(method, route, body) {
-    const res = await fetch(`${this.url}/__control/${route}`, {
-      method,
-      headers: body === undefined ? {} : { "content-type": "application/json" },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
+    let res;
+    try {
+      res = await fetch(`${this.url}/__control/${route}`, {
+        method,
+        headers: body === undefined ? {} : { "content-type": "application/json" },
+        body: body === undefined ? undefined : JSON.stringify(body),
+      });
+    } catch (err) {
+      // A simulator that died says why on its way out.
+      if (this.child.exit)
+        throw new Error(`control ${method} ${route}: ${this.child.describeExit()}`);
+      throw err;
+    }
     const text = await res.text();
     if (!res.ok) throw new Error(`control ${method} ${route}: ${res.status} ${text}`);
     return text ? JSON.parse(text) : null;

@@ -8,6 +8,9 @@ const COMMAND_LIMIT_MS = 120_000;
 
 export class WebDriverError extends Error {}
 
+/** An element found by `find` as a script argument: the script sees the DOM element. */
+export const elementArgument = (element) => ({ [ELEMENT]: element });
+
 async function command(base, method, path, body, limit = COMMAND_LIMIT_MS) {
   const res = await fetch(base + path, {
     method,

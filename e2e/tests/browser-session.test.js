@@ -5,7 +5,7 @@ import { describe, test } from "node:test";
 import { recordBridgeFrames } from "../support/bridge-frames.js";
 import { waitFor } from "../support/poll.js";
 import { useBrowserSuite } from "../support/browser-suite.js";
-import { loginForm, shell, signedInView, signIn } from "../support/screens.js";
+import { loginForm, shell, signedInView, signIn, signOut } from "../support/screens.js";
 
 const AGENT = "agent@demo.test";
 const EXPIRED_TEXT = "Sesi berakhir, silakan login lagi.";
@@ -28,14 +28,14 @@ describe("browser mode: session", () => {
     const form = loginForm(page);
     assert.equal((await form.alert.textContent()).trim(), "Email atau password salah");
     assert.equal(await form.email.inputValue(), AGENT);
-    assert.equal(await shell(page).signOut.count(), 0);
+    assert.equal(await shell(page).rail.count(), 0, "no signed-in frame");
   });
 
   test("signing out shows the login with the e-mail kept, also after a restart", async () => {
     const page = await suite.openPage();
     await signIn(page, AGENT);
     await signedInView(page);
-    await shell(page).signOut.click();
+    await signOut(page);
 
     const form = loginForm(page);
     await form.password.waitFor();
@@ -73,7 +73,7 @@ describe("browser mode: session", () => {
     await suite.sim.control("POST", "delay", { path: "/api/orgs", ms: 600_000, times: 1 });
     const page = await suite.openPage();
     await signIn(page, AGENT);
-    await shell(page).signOut.waitFor();
+    await shell(page).account.waitFor();
     await waitFor(async () => (await suite.sim.requestCounts())["/api/orgs"] === 1, {
       what: "the organisations request to arrive",
     });
@@ -98,7 +98,7 @@ describe("browser mode: session", () => {
     await suite.sim.control("POST", "refresh", { mode: "status", status: 401 });
 
     const from = await frames.count();
-    await shell(page).signOut.click();
+    await signOut(page);
     // Logout's answer follows any event it caused; by then the page handled both.
     await waitFor(
       async () => (await frames.since(from)).some((f) => f.ok === true && f.value === null),

@@ -6,8 +6,7 @@ import { describe, test } from "node:test";
 import { artifactPath } from "../support/artifacts.js";
 import { waitFor } from "../support/poll.js";
 import { useBrowserSuite } from "../support/browser-suite.js";
-import { useRelayStandIn } from "../support/relay-standin.js";
-import { loginForm, railLabels, shell, signedInView, signIn } from "../support/screens.js";
+import { loginForm, railLabels, shell, signedInView, signIn, signOut } from "../support/screens.js";
 
 const OWNER = "owner@demo.test";
 const AGENT = "agent@demo.test";
@@ -38,7 +37,7 @@ describe("browser mode: shell", () => {
     // The team threads hold unread messages: the rail marks Chat Tim.
     await page.getByRole("button", { name: "Chat Tim, ada yang baru" }).waitFor();
 
-    await shell(page).signOut.click();
+    await signOut(page);
     await signIn(page, OWNER);
     assert.deepEqual((await signedInView(page)).orgs, ["Toko Batik Sekar", "Klinik Sehat Sentosa"]);
     assert.equal((await railLabels(page)).length, 10);
@@ -75,7 +74,6 @@ describe("browser mode: shell", () => {
   });
 
   test("the relay dialog puts this PC on a number's list, as backup and then main PC", async () => {
-    await useRelayStandIn(suite.page);
     const page = await suite.openPage();
     await signIn(page, OWNER);
     await signedInView(page);
@@ -129,6 +127,21 @@ describe("browser mode: shell", () => {
       [{ id: "rly_7Qm2xK9d", label: "Laptop Kasir" }, me],
       [me, { id: "rly_7Qm2xK9d", label: "Laptop Kasir" }],
     ]);
+
+    // Switching on is kept for the next start, under the id the lists carry, and the host
+    // opened the relay's control connection for the organisation.
+    const settings = suite.dirs.settings();
+    assert.deepEqual([settings.relay_enabled, settings.relay_id], [true, me.id]);
+    await waitFor(
+      async () =>
+        (await suite.sim.control("GET", "relay?brief=1")).controls.some(
+          (c) => c.org === BATIK && c.relay_id === me.id,
+        ),
+      { what: "the relay's control connection at the service" },
+    );
+    await waitFor(async () => (await pill.innerText()).trim() === "Relay aktif", {
+      what: "the pill to show the relay online",
+    });
   });
 
   for (const scheme of ["light", "dark"]) {
@@ -159,7 +172,7 @@ describe("browser mode: shell", () => {
       await page.setViewportSize({ width: 900, height: 640 });
       await page.screenshot({ path: artifactPath(`shell look narrow ${scheme}`) });
       await shell(page).rail.getByRole("button", { name: "Chat", exact: true }).click();
-      await shell(page).signOut.click();
+      await signOut(page);
       await form.password.waitFor();
       await page.screenshot({ path: artifactPath(`shell look narrow login ${scheme}`) });
     });

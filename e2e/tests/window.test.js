@@ -1,15 +1,20 @@
 // The page in the app's own WebKitGTK window, driven through WebKitWebDriver: signing in and out
-// over the desktop bridge, the way a person does it.
+// over the desktop bridge, and a conversation with a live customer, the way a person does it.
 import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { promisify } from "node:util";
 import { after, afterEach, before, describe, test } from "node:test";
 import { makeAppDirs } from "../support/app-dirs.js";
 import { artifactPath } from "../support/artifacts.js";
+import { SHOP, newPhone } from "../support/inbox.js";
 import { waitFor } from "../support/poll.js";
 import { DEMO_PASSWORD } from "../support/screens.js";
 import { startSimulator } from "../support/sim.js";
+import { elementArgument } from "../support/webdriver.js";
 import { startWindowApp, waitForDesktopPage } from "../support/window-app.js";
 
 const OWNER = "owner@demo.test";
+const run = promisify(execFile);
 
 const bodyText = (session) => session.execute("return document.body.innerText;");
 const orgChoices = (session) =>
@@ -18,6 +23,34 @@ const orgChoices = (session) =>
   );
 const emailValue = (session) =>
   session.execute(`return document.getElementById("login-email")?.value ?? null;`);
+// The user in the inbox's side header, which opens the account menu.
+const ACCOUNT_BUTTON = 'aside[aria-label="Percakapan"] button[aria-haspopup]';
+const chatRow = (name) => `//div[@role="option"][@aria-label="${name}"]`;
+
+/** The title of the app's X window, as the window manager and the task bar read it. */
+async function windowTitle(pid) {
+  const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--pid", String(pid)]);
+  const [id] = stdout.trim().split("\n");
+  return (await run("xdotool", ["getwindowname", id])).stdout.trim();
+}
+
+async function waitForTitle(pid, expected) {
+  let seen;
+  try {
+    await waitFor(async () => (seen = await windowTitle(pid)) === expected, {
+      what: `the window title ${JSON.stringify(expected)}`,
+    });
+  } catch (err) {
+    throw new Error(`${err.message}; the title read ${JSON.stringify(seen)}`);
+  }
+}
+
+async function signIn(session) {
+  await waitForDesktopPage(session);
+  await session.type(await session.find("#login-email"), OWNER);
+  await session.type(await session.find("#login-password"), DEMO_PASSWORD);
+  await session.click(await session.find("button[type=submit]"));
+}
 
 describe("window", () => {
   let sim;
@@ -33,6 +66,7 @@ describe("window", () => {
   afterEach(async (t) => {
     await app?.session.screenshot(artifactPath(`window ${t.name}`)).catch(() => {});
     await app?.stop();
+    app = null;
     dirs?.remove();
   });
 
@@ -41,11 +75,7 @@ describe("window", () => {
     dirs = makeAppDirs();
     app = await startWindowApp(dirs);
     const { session } = app;
-    await waitForDesktopPage(session);
-
-    await session.type(await session.find("#login-email"), OWNER);
-    await session.type(await session.find("#login-password"), DEMO_PASSWORD);
-    await session.click(await session.find("button[type=submit]"));
+    await signIn(session);
 
     const orgs = await waitFor(
       async () => {
@@ -58,11 +88,80 @@ describe("window", () => {
     assert.match(await bodyText(session), /Rina Kusumawati/);
     await session.screenshot(artifactPath("window signed in"));
 
+    await session.click(await session.find(ACCOUNT_BUTTON));
     await session.click(await session.findByXPath("//button[normalize-space()='Keluar akun']"));
     assert.equal(
       await waitFor(() => emailValue(session), { what: "the login form after signing out" }),
       OWNER,
     );
     assert.equal(dirs.settings().email, OWNER);
+  });
+
+  test("answers a customer who writes while the chat list is open", async () => {
+    await sim.reset();
+    dirs = makeAppDirs();
+    app = await startWindowApp(dirs);
+    const { session } = app;
+    await signIn(session);
+    const feedOn = () => session.execute(`return document.body.innerText.includes("Terhubung");`);
+    await waitFor(feedOn, { what: "the inbox with its chat feed connected" });
+
+    // The window's title counts the unread messages of the list.
+    const tabCount = () =>
+      session.execute(`
+        const count = document.querySelector('[role="tablist"] [aria-label$="belum dibaca"]');
+        return count ? Number(count.textContent) : 0;`);
+    const unread = await waitFor(tabCount, { what: "the unread counter" });
+    await waitForTitle(app.app.pid, `(${unread}) Pelaso Chat`);
+
+    const phone = newPhone();
+    await sim.control("POST", "inbox/incoming", {
+      device_jid: SHOP,
+      phone,
+      name: "Indah Permata",
+      text: "Kak, kain sutra masih ada?",
+    });
+    const row = await waitFor(() => session.findByXPath(chatRow("Indah Permata")), {
+      what: "the customer's chat in the list",
+    });
+    await waitForTitle(app.app.pid, `(${unread + 1}) Pelaso Chat`);
+
+    await session.click(row);
+    const thread = () =>
+      session.execute(`return document.querySelector('[role="log"]')?.innerText ?? "";`);
+    await waitFor(async () => (await thread()).includes("Kak, kain sutra masih ada?"), {
+      what: "the customer's message in the thread",
+    });
+    await waitForTitle(app.app.pid, `(${unread}) Pelaso Chat`);
+
+    const input = await session.find('textarea[aria-label="Tulis pesan"]');
+    await session.type(input, "Masih, kak");
+    // WebKitWebDriver types no characters beyond the Basic Multilingual Plane; the emoji goes
+    // in the way an input method puts it.
+    await session.execute(
+      `const input = arguments[0];
+       input.value += " 🙏";
+       input.dispatchEvent(new InputEvent("input", { bubbles: true }));`,
+      elementArgument(input),
+    );
+    await session.click(await session.find('button[aria-label="Kirim"]'));
+    const ownTick = () =>
+      session.execute(`
+        const own = [...document.querySelectorAll('[role="log"] .row.own')]
+          .find((row) => row.innerText.includes("Masih, kak 🙏"));
+        return own?.querySelector('[role="img"]')?.getAttribute("title") ?? null;`);
+    await waitFor(async () => ["Diterima", "Dibaca"].includes(await ownTick()), {
+      what: "the reply to be delivered",
+    });
+
+    await sim.control("POST", "inbox/incoming", {
+      device_jid: SHOP,
+      phone,
+      text: "Oke, saya pesan 2 meter",
+    });
+    await waitFor(async () => (await thread()).includes("Oke, saya pesan 2 meter"), {
+      what: "the customer's answer in the open chat",
+    });
+    await session.screenshot(artifactPath("window inbox conversation"));
   });
 });

@@ -1,5 +1,7 @@
 // Figures of one series of round trips, and the table that prints them.
 
+import { printMarkdownTable } from "../support/table.mjs";
+
 function percentile(sorted, p) {
   return sorted[Math.max(0, Math.ceil(p * sorted.length) - 1)];
 }
@@ -40,12 +42,5 @@ export function printTable(rows) {
     fixed(r.p99, 3),
     r.resolution === undefined ? "–" : String(+r.resolution.toFixed(4)),
   ]);
-  const widths = head.map((h, i) =>
-    Math.max(h.length, ...body.map((row) => row[i].length)),
-  );
-  const line = (cells) =>
-    "| " + cells.map((c, i) => c.padEnd(widths[i])).join(" | ") + " |";
-  console.log(line(head));
-  console.log("|" + widths.map((w) => "-".repeat(w + 2)).join("|") + "|");
-  for (const row of body) console.log(line(row));
+  printMarkdownTable(head, body);
 }

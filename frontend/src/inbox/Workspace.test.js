@@ -529,3 +529,127 @@ describe("around the list", () => {
     ]);
   });
 });
+
+describe("nothing the customer or the agent sent is hidden or misrouted", () => {
+  const message = (fields) => ({
+    kind: "message",
+    chat_name: "",
+    message: {
+      device_jid: DEV_A,
+      chat_jid: SRI,
+      from_me: false,
+      text: "halo?",
+      sent_at: "2025-03-05T10:00:00Z",
+      ...fields,
+    },
+  });
+  // A host method that answers only when the test says so.
+  function held() {
+    const waiting = [];
+    const fn = (...args) => new Promise((resolve) => waiting.push({ args, resolve }));
+    return { fn, waiting };
+  }
+
+  it("keeps the open chat when a background reload no longer lists it", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    let listed = chats();
+    const { host } = await start({
+      Chats: () => listed,
+      SetStatus: (_d, _j, status) => ({ ...chats()[1], status }),
+    });
+    await row("Pak Budi").trigger("click");
+    listed = [chats()[0]];
+    host.emit("frame", { kind: "chat", chat: { ...chats()[1], status: "resolved" } });
+    // A customer not in the list writes: the list reloads without the resolved chat.
+    host.emit("frame", message({ chat_jid: "6289999@s.whatsapp.net" }));
+    await vi.advanceTimersByTimeAsync(600);
+    await flushPromises();
+    expect(calls(host, "Chats")).toHaveLength(2);
+    expect(pane.props.at(-1).chat.chat_jid).toBe(BUDI);
+    expect(wrapper.find(".fake-pane").exists()).toBe(true);
+  });
+
+  it("counts and notifies while another section is shown, and a focused window marks nothing hidden read", async () => {
+    const { host, core } = await start();
+    await row("Bu Sri").trigger("click");
+    core.goSection("reports");
+    await flushPromises();
+    host.emit("frame", message({}));
+    await flushPromises();
+    expect(calls(host, "MarkRead")).toHaveLength(1);
+    expect(row("Bu Sri").find(".count").text()).toBe("1");
+    expect(calls(host, "Notify")).toEqual([[SRI, "Bu Sri", "halo?"]]);
+    window.dispatchEvent(new Event("focus"));
+    await flushPromises();
+    expect(calls(host, "MarkRead")).toHaveLength(1);
+
+    core.goSection("chat");
+    await flushPromises();
+    expect(calls(host, "MarkRead")).toHaveLength(2);
+    expect(row("Bu Sri").find(".count").exists()).toBe(false);
+  });
+
+  it("applies frames that arrive while a reload is out on top of its answer", async () => {
+    const list = held();
+    const { host } = await start();
+    host.handlers.Chats = list.fn;
+    wrapper.get('[role="tab"]:not([aria-selected="true"])').trigger("click");
+    await flushPromises();
+    // Back to "Semua": this load is answered late, with rows that predate the frames.
+    await wrapper.findAll('[role="tab"]')[0].trigger("click");
+    await flushPromises();
+    host.emit("frame", message({ sent_at: "2025-03-05T10:00:00Z", text: "masih ada?" }));
+    host.emit("frame", {
+      kind: "chat",
+      chat: { ...chats()[1], status: "open", labels: ["vip", "baru"] },
+    });
+    await flushPromises();
+    for (const w of list.waiting) w.resolve(chats());
+    await flushPromises();
+    expect(row("Bu Sri").find(".count").text()).toBe("3");
+    expect(row("Bu Sri").text()).toContain("masih ada?");
+    expect(calls(host, "SetUnread").at(-1)).toEqual([3]);
+  });
+
+  it("drops an action's answer after the number was switched", async () => {
+    const pin = held();
+    const { host } = await start({
+      Chats: (filter) => chats().map((c) => ({ ...c, device_jid: filter.device_jid })),
+      SetPinned: pin.fn,
+    });
+    await row("Pak Budi").trigger("contextmenu", { clientX: 10, clientY: 10 });
+    document.querySelector('[role="menuitem"]').click();
+    await flushPromises();
+    await wrapper.vm.selectDevice(DEV_B);
+    await flushPromises();
+    pin.waiting[0].resolve({ ...chats()[1], pinned_at: "2025-03-05T11:00:00Z" });
+    await flushPromises();
+    expect(row("Pak Budi").attributes("aria-label")).toBe("Pak Budi");
+    expect(rows().map((r) => r.attributes("aria-label"))).toEqual(["Bu Sri", "Pak Budi"]);
+    expect(row("Pak Budi").find('[title="Disematkan"]').exists()).toBe(false);
+  });
+
+  it("gives the title's count to the host one at a time, the latest last", async () => {
+    const unread = held();
+    const { host } = await start({ SetUnread: unread.fn });
+    expect(calls(host, "SetUnread")).toEqual([[0]]);
+    unread.waiting[0].resolve(null);
+    await flushPromises();
+    host.emit("frame", message({ sent_at: "2025-03-05T10:00:00Z" }));
+    host.emit("frame", message({ sent_at: "2025-03-05T10:01:00Z" }));
+    await flushPromises();
+    expect(calls(host, "SetUnread")).toEqual([[0], [2]]);
+    unread.waiting[1].resolve(null);
+    await flushPromises();
+    expect(calls(host, "SetUnread")).toEqual([[0], [2], [4]]);
+  });
+
+  it("forgets drafts and unsent texts when the user signs out", async () => {
+    await start();
+    const drafts = await import("./composer/drafts.js");
+    drafts.keepDraft(drafts.chatKey(1, DEV_A, SRI), "rahasia pelanggan");
+    wrapper.unmount();
+    wrapper = null;
+    expect(drafts.draftsByChat.size).toBe(0);
+  });
+});

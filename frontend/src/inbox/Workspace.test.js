@@ -653,3 +653,30 @@ describe("nothing the customer or the agent sent is hidden or misrouted", () => 
     expect(drafts.draftsByChat.size).toBe(0);
   });
 });
+
+describe("dialogs over the workspace", () => {
+  it("pause the inbox shortcuts while open, and the help returns the focus", async () => {
+    await start({ PhoneBook: () => [] });
+    const search = wrapper.get('input[aria-label="Cari chat"]').element;
+    const opener = wrapper.get('button[aria-label="Chat baru"]').element;
+    opener.focus();
+    press("/", { ctrlKey: true });
+    await flushPromises();
+    const help = document.querySelector('[role="dialog"][aria-labelledby="help-title"]');
+    expect(help.contains(document.activeElement)).toBe(true);
+    press("ArrowDown", { altKey: true });
+    press("f", { ctrlKey: true });
+    await flushPromises();
+    expect(pane.props).toEqual([]);
+    expect(document.activeElement).not.toBe(search);
+    press("Escape");
+    await flushPromises();
+    expect(document.activeElement).toBe(opener);
+
+    press("n", { ctrlKey: true });
+    await flushPromises();
+    press("ArrowDown", { altKey: true });
+    await flushPromises();
+    expect(pane.props).toEqual([]);
+  });
+});

@@ -680,3 +680,30 @@ describe("dialogs over the workspace", () => {
     expect(pane.props).toEqual([]);
   });
 });
+
+describe("the row menu by keyboard", () => {
+  it("moves with the arrow keys and gives the focus back on Escape", async () => {
+    await start();
+    const search = wrapper.get('input[aria-label="Cari chat"]').element;
+    search.focus();
+    await row("Pak Budi").trigger("contextmenu", { clientX: 10, clientY: 10 });
+    await flushPromises();
+    const items = [...document.querySelectorAll('[role="menuitem"]')];
+    expect(document.activeElement).toBe(items[0]);
+    const arrow = (key) =>
+      document.activeElement.dispatchEvent(
+        new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }),
+      );
+    arrow("ArrowDown");
+    expect(document.activeElement).toBe(items[1]);
+    // "Tandai dibaca" is disabled (nothing unread): the next stop is the first again.
+    arrow("ArrowDown");
+    expect(document.activeElement).toBe(items[0]);
+    arrow("ArrowUp");
+    expect(document.activeElement).toBe(items[1]);
+    arrow("Escape");
+    await flushPromises();
+    expect(document.querySelector('[role="menu"]')).toBeNull();
+    expect(document.activeElement).toBe(search);
+  });
+});

@@ -722,3 +722,28 @@ describe("nothing typed or sent is lost or misrouted", () => {
     expect(bubbles(wrapper).map((b) => b.text().includes("promo"))).toEqual([true]);
   });
 });
+
+describe("working without the mouse", () => {
+  it("takes an emoji by keyboard and announces the highlighted suggestion", async () => {
+    const replies = [
+      { id: 1, shortcut: "ongkir", text: "Ongkir 18 rb" },
+      { id: 2, shortcut: "stok", text: "Stok ada" },
+    ];
+    await openPane({ props: { quickReplies: replies } });
+    await wrapper.get('[aria-label="Emoji"]').trigger("click");
+    const emoji = wrapper.get('[role="group"][aria-label="Emoji"] button');
+    await emoji.trigger("click");
+    expect(input(wrapper).element.value).toBe(emoji.attributes("aria-label"));
+
+    await input(wrapper).setValue("/");
+    const announced = () => input(wrapper).attributes("aria-activedescendant");
+    const selected = () => wrapper.get('[role="option"][aria-selected="true"]');
+    expect(announced()).toBe(selected().attributes("id"));
+    expect(input(wrapper).attributes("aria-controls")).toBe(
+      wrapper.get('[role="listbox"]').attributes("id"),
+    );
+    await input(wrapper).trigger("keydown", { key: "ArrowDown" });
+    expect(selected().text()).toContain("/stok");
+    expect(announced()).toBe(selected().attributes("id"));
+  });
+});

@@ -707,3 +707,31 @@ describe("the row menu by keyboard", () => {
     expect(document.activeElement).toBe(search);
   });
 });
+
+describe("unsaved contact edits", () => {
+  it.each([
+    ["Ctrl+I", async () => press("i", { ctrlKey: true })],
+    ["its ✕", async () => wrapper.get('button[aria-label="Tutup kontak"]').trigger("click")],
+    ["another chat", async () => row("Pak Budi").trigger("click")],
+  ])("are asked about before %s drops them", async (_, leave) => {
+    const { core } = await start({ Contact: () => ({ name: "Sri", tags: [] }) });
+    await row("Bu Sri").trigger("click");
+    press("i", { ctrlKey: true });
+    await flushPromises();
+    const name = () => wrapper.find('aside[aria-label="Kontak"] input');
+    await name().setValue("Sri Rahayu");
+    await leave();
+    await flushPromises();
+    expect(core.confirmStore).toMatchObject({ open: true, title: "Buang perubahan kontak?" });
+    core.closeConfirm(false);
+    await flushPromises();
+    expect(name().element.value).toBe("Sri Rahayu");
+    expect(pane.props.at(-1).chat.chat_jid).toBe(SRI);
+
+    await leave();
+    await flushPromises();
+    core.closeConfirm(true);
+    await flushPromises();
+    expect(name().exists() && name().element.value === "Sri Rahayu").toBe(false);
+  });
+});

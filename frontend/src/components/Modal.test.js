@@ -117,4 +117,17 @@ describe("Modal", () => {
     key("Tab", { shiftKey: true });
     expect(document.activeElement).toBe(save);
   });
+
+  it("Shift+Tab from the dialog box itself stays inside", async () => {
+    const { wrapper, open } = mountDialog({ footer: true });
+    open.value = true;
+    await nextTick();
+    await nextTick();
+    const box = wrapper.get('[role="dialog"]').element;
+    expect(document.activeElement).toBe(box);
+    const event = new KeyboardEvent("keydown", { key: "Tab", shiftKey: true, cancelable: true });
+    window.dispatchEvent(event);
+    expect(event.defaultPrevented).toBe(true);
+    expect(document.activeElement).toBe(wrapper.get("#save").element);
+  });
 });

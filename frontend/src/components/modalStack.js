@@ -14,3 +14,8 @@ export function removeModal(token) {
 export function isTopModal(token) {
   return stack[stack.length - 1] === token;
 }
+
+/** Whether any dialog is open: shortcuts of the screens behind wait meanwhile. */
+export function anyModalOpen() {
+  return stack.length > 0;
+}

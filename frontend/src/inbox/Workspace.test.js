@@ -529,3 +529,209 @@ describe("around the list", () => {
     ]);
   });
 });
+
+describe("nothing the customer or the agent sent is hidden or misrouted", () => {
+  const message = (fields) => ({
+    kind: "message",
+    chat_name: "",
+    message: {
+      device_jid: DEV_A,
+      chat_jid: SRI,
+      from_me: false,
+      text: "halo?",
+      sent_at: "2025-03-05T10:00:00Z",
+      ...fields,
+    },
+  });
+  // A host method that answers only when the test says so.
+  function held() {
+    const waiting = [];
+    const fn = (...args) => new Promise((resolve) => waiting.push({ args, resolve }));
+    return { fn, waiting };
+  }
+
+  it("keeps the open chat when a background reload no longer lists it", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    let listed = chats();
+    const { host } = await start({
+      Chats: () => listed,
+      SetStatus: (_d, _j, status) => ({ ...chats()[1], status }),
+    });
+    await row("Pak Budi").trigger("click");
+    listed = [chats()[0]];
+    host.emit("frame", { kind: "chat", chat: { ...chats()[1], status: "resolved" } });
+    // A customer not in the list writes: the list reloads without the resolved chat.
+    host.emit("frame", message({ chat_jid: "6289999@s.whatsapp.net" }));
+    await vi.advanceTimersByTimeAsync(600);
+    await flushPromises();
+    expect(calls(host, "Chats")).toHaveLength(2);
+    expect(pane.props.at(-1).chat.chat_jid).toBe(BUDI);
+    expect(wrapper.find(".fake-pane").exists()).toBe(true);
+  });
+
+  it("counts and notifies while another section is shown, and a focused window marks nothing hidden read", async () => {
+    const { host, core } = await start();
+    await row("Bu Sri").trigger("click");
+    core.goSection("reports");
+    await flushPromises();
+    host.emit("frame", message({}));
+    await flushPromises();
+    expect(calls(host, "MarkRead")).toHaveLength(1);
+    expect(row("Bu Sri").find(".count").text()).toBe("1");
+    expect(calls(host, "Notify")).toEqual([[SRI, "Bu Sri", "halo?"]]);
+    window.dispatchEvent(new Event("focus"));
+    await flushPromises();
+    expect(calls(host, "MarkRead")).toHaveLength(1);
+
+    core.goSection("chat");
+    await flushPromises();
+    expect(calls(host, "MarkRead")).toHaveLength(2);
+    expect(row("Bu Sri").find(".count").exists()).toBe(false);
+  });
+
+  it("applies frames that arrive while a reload is out on top of its answer", async () => {
+    const list = held();
+    const { host } = await start();
+    host.handlers.Chats = list.fn;
+    wrapper.get('[role="tab"]:not([aria-selected="true"])').trigger("click");
+    await flushPromises();
+    // Back to "Semua": this load is answered late, with rows that predate the frames.
+    await wrapper.findAll('[role="tab"]')[0].trigger("click");
+    await flushPromises();
+    host.emit("frame", message({ sent_at: "2025-03-05T10:00:00Z", text: "masih ada?" }));
+    host.emit("frame", {
+      kind: "chat",
+      chat: { ...chats()[1], status: "open", labels: ["vip", "baru"] },
+    });
+    await flushPromises();
+    for (const w of list.waiting) w.resolve(chats());
+    await flushPromises();
+    expect(row("Bu Sri").find(".count").text()).toBe("3");
+    expect(row("Bu Sri").text()).toContain("masih ada?");
+    expect(calls(host, "SetUnread").at(-1)).toEqual([3]);
+  });
+
+  it("drops an action's answer after the number was switched", async () => {
+    const pin = held();
+    const { host } = await start({
+      Chats: (filter) => chats().map((c) => ({ ...c, device_jid: filter.device_jid })),
+      SetPinned: pin.fn,
+    });
+    await row("Pak Budi").trigger("contextmenu", { clientX: 10, clientY: 10 });
+    document.querySelector('[role="menuitem"]').click();
+    await flushPromises();
+    await wrapper.vm.selectDevice(DEV_B);
+    await flushPromises();
+    pin.waiting[0].resolve({ ...chats()[1], pinned_at: "2025-03-05T11:00:00Z" });
+    await flushPromises();
+    expect(row("Pak Budi").attributes("aria-label")).toBe("Pak Budi");
+    expect(rows().map((r) => r.attributes("aria-label"))).toEqual(["Bu Sri", "Pak Budi"]);
+    expect(row("Pak Budi").find('[title="Disematkan"]').exists()).toBe(false);
+  });
+
+  it("gives the title's count to the host one at a time, the latest last", async () => {
+    const unread = held();
+    const { host } = await start({ SetUnread: unread.fn });
+    expect(calls(host, "SetUnread")).toEqual([[0]]);
+    unread.waiting[0].resolve(null);
+    await flushPromises();
+    host.emit("frame", message({ sent_at: "2025-03-05T10:00:00Z" }));
+    host.emit("frame", message({ sent_at: "2025-03-05T10:01:00Z" }));
+    await flushPromises();
+    expect(calls(host, "SetUnread")).toEqual([[0], [2]]);
+    unread.waiting[1].resolve(null);
+    await flushPromises();
+    expect(calls(host, "SetUnread")).toEqual([[0], [2], [4]]);
+  });
+
+  it("forgets drafts and unsent texts when the user signs out", async () => {
+    await start();
+    const drafts = await import("./composer/drafts.js");
+    drafts.keepDraft(drafts.chatKey(1, DEV_A, SRI), "rahasia pelanggan");
+    wrapper.unmount();
+    wrapper = null;
+    expect(drafts.draftsByChat.size).toBe(0);
+  });
+});
+
+describe("dialogs over the workspace", () => {
+  it("pause the inbox shortcuts while open, and the help returns the focus", async () => {
+    await start({ PhoneBook: () => [] });
+    const search = wrapper.get('input[aria-label="Cari chat"]').element;
+    const opener = wrapper.get('button[aria-label="Chat baru"]').element;
+    opener.focus();
+    press("/", { ctrlKey: true });
+    await flushPromises();
+    const help = document.querySelector('[role="dialog"][aria-labelledby="help-title"]');
+    expect(help.contains(document.activeElement)).toBe(true);
+    press("ArrowDown", { altKey: true });
+    press("f", { ctrlKey: true });
+    await flushPromises();
+    expect(pane.props).toEqual([]);
+    expect(document.activeElement).not.toBe(search);
+    press("Escape");
+    await flushPromises();
+    expect(document.activeElement).toBe(opener);
+
+    press("n", { ctrlKey: true });
+    await flushPromises();
+    press("ArrowDown", { altKey: true });
+    await flushPromises();
+    expect(pane.props).toEqual([]);
+  });
+});
+
+describe("the row menu by keyboard", () => {
+  it("moves with the arrow keys and gives the focus back on Escape", async () => {
+    await start();
+    const search = wrapper.get('input[aria-label="Cari chat"]').element;
+    search.focus();
+    await row("Pak Budi").trigger("contextmenu", { clientX: 10, clientY: 10 });
+    await flushPromises();
+    const items = [...document.querySelectorAll('[role="menuitem"]')];
+    expect(document.activeElement).toBe(items[0]);
+    const arrow = (key) =>
+      document.activeElement.dispatchEvent(
+        new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }),
+      );
+    arrow("ArrowDown");
+    expect(document.activeElement).toBe(items[1]);
+    // "Tandai dibaca" is disabled (nothing unread): the next stop is the first again.
+    arrow("ArrowDown");
+    expect(document.activeElement).toBe(items[0]);
+    arrow("ArrowUp");
+    expect(document.activeElement).toBe(items[1]);
+    arrow("Escape");
+    await flushPromises();
+    expect(document.querySelector('[role="menu"]')).toBeNull();
+    expect(document.activeElement).toBe(search);
+  });
+});
+
+describe("unsaved contact edits", () => {
+  it.each([
+    ["Ctrl+I", async () => press("i", { ctrlKey: true })],
+    ["its ✕", async () => wrapper.get('button[aria-label="Tutup kontak"]').trigger("click")],
+    ["another chat", async () => row("Pak Budi").trigger("click")],
+  ])("are asked about before %s drops them", async (_, leave) => {
+    const { core } = await start({ Contact: () => ({ name: "Sri", tags: [] }) });
+    await row("Bu Sri").trigger("click");
+    press("i", { ctrlKey: true });
+    await flushPromises();
+    const name = () => wrapper.find('aside[aria-label="Kontak"] input');
+    await name().setValue("Sri Rahayu");
+    await leave();
+    await flushPromises();
+    expect(core.confirmStore).toMatchObject({ open: true, title: "Buang perubahan kontak?" });
+    core.closeConfirm(false);
+    await flushPromises();
+    expect(name().element.value).toBe("Sri Rahayu");
+    expect(pane.props.at(-1).chat.chat_jid).toBe(SRI);
+
+    await leave();
+    await flushPromises();
+    core.closeConfirm(true);
+    await flushPromises();
+    expect(name().exists() && name().element.value === "Sri Rahayu").toBe(false);
+  });
+});

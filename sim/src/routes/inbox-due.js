@@ -2,7 +2,7 @@ import { chatAt } from "../store/chats.js";
 import { deviceByJid, userById } from "../store/queries.js";
 import { inboxTiming, stopClock, wakeAt } from "./inbox-clock.js";
 import { postOwnMessage, publishChat } from "./inbox-events.js";
-import { expireTransfer } from "./inbox-transfer.js";
+import { expireTransfer } from "./inbox-handover.js";
 
 // What falls due in the inbox: scheduled messages go out at their time, and
 // transfer requests nobody answered run out. One wake-up for the soonest of

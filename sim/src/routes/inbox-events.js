@@ -2,7 +2,7 @@ import { assignNote } from "../seed/inbox.js";
 import { makeMessage } from "../seed/inbox-threads.js";
 import { addChat, blankChat, chatAt, markReadBy, threadOf } from "../store/chats.js";
 import { deviceByJid, deviceReaders } from "../store/queries.js";
-import { feedHub } from "./feeds-hub.js";
+import { feedSockets } from "./feeds-sockets.js";
 import { inboxTiming, later } from "./inbox-clock.js";
 import { chatView, messageView, noteView } from "./inbox-views.js";
 
@@ -21,7 +21,7 @@ export function deviceAudience(store, deviceJid) {
 export function publishToDevice(store, deviceJid, frame, { except } = {}) {
   const users = deviceAudience(store, deviceJid);
   if (except !== undefined) users.delete(except);
-  return feedHub(store).publish("chat", () => frame, users);
+  return feedSockets(store).publish("chat", () => frame, users);
 }
 
 // A chat frame to everyone who can read the number's chats, or to the one user
@@ -29,7 +29,7 @@ export function publishToDevice(store, deviceJid, frame, { except } = {}) {
 export function publishChat(store, chat, { only } = {}) {
   const readers = deviceAudience(store, chat.device_jid);
   const users = only === undefined ? readers : new Set(readers.has(only) ? [only] : []);
-  return feedHub(store).publish(
+  return feedSockets(store).publish(
     "chat",
     (userId) => ({ kind: "chat", chat: chatView(chat, String(userId)) }),
     users,
@@ -207,7 +207,7 @@ export function setDeviceState(store, device, connected, reason) {
 
 // A notification on one user's notification feed.
 export function notifyUser(store, userId, notification) {
-  return feedHub(store).publish("notifications", () => notification, new Set([userId]));
+  return feedSockets(store).publish("notifications", () => notification, new Set([userId]));
 }
 
 export function findChatOf(store, deviceJid, chatJid) {

@@ -1,9 +1,8 @@
 import { HttpError } from "../http/envelope.js";
 import { assignNote } from "../seed/inbox.js";
-import { userPart } from "../seed/inbox-threads.js";
-import { userById } from "../store/queries.js";
 import { armInbox } from "./inbox-due.js";
-import { notifyUser, publishChat, recordNote } from "./inbox-events.js";
+import { publishChat, recordNote } from "./inbox-events.js";
+import { notice } from "./inbox-handover.js";
 import { SUPERVISE, can, chatOf, invalid, me, memberById, textField } from "./inbox-common.js";
 
 // Handing a chat over to a colleague: the holder (or a supervisor) asks, the
@@ -11,35 +10,6 @@ import { SUPERVISE, can, chatOf, invalid, me, memberById, textField } from "./in
 // unanswered request runs out after a while. Each step leaves an assignment
 // note, announces the chat, and tells the other side on their notification feed.
 const NO_TRANSFER = "Tidak ada permintaan oper untuk chat ini";
-
-const NOTICES = {
-  requested: ["Ada chat dioper ke Anda", "{who} meminta Anda mengambil chat dengan {room}."],
-  accepted: ["Oper chat diterima", "{who} mengambil chat dengan {room}."],
-  declined: ["Oper chat ditolak", "{who} menolak chat dengan {room}."],
-  canceled: ["Oper chat dibatalkan", "Oper chat dengan {room} dibatalkan."],
-  expired: [
-    "Oper chat kedaluwarsa",
-    "{who} tidak menjawab tepat waktu; chat dengan {room} tetap di Anda.",
-  ],
-};
-
-// A notification about the chat for user `to` (text id), unless that is the actor.
-function notice(store, { to, actorId, event, chat, who }) {
-  if (to === "" || to === actorId) return;
-  const phone = userPart(chat.chat_jid);
-  const params = { who, room: chat.name || `+${phone}` };
-  const fill = (text) => text.replace(/\{(\w+)\}/g, (_, key) => params[key] ?? "");
-  const [title, body] = NOTICES[event];
-  const query = new URLSearchParams({ device: chat.device_jid, chat: chat.chat_jid, phone });
-  notifyUser(store, Number(to), {
-    id: store.inbox.rng.uuid(),
-    title: fill(title),
-    body: fill(body),
-    data: { i18n: `chat.hand_over.${event}`, params, url: `/dashboard/chats?${query}` },
-    read_at: null,
-    created_at: new Date().toISOString(),
-  });
-}
 
 function settle(store, chat, { via, user, assignee, body = "" }) {
   recordNote(store, assignNote(store.inbox, chat, { via, user, assignee, at: Date.now(), body }));
@@ -121,23 +91,4 @@ export function transfer(ctx, body) {
       throw invalid("action", "Aksi oper harus request, accept, decline, atau cancel.");
   }
   return chat;
-}
-
-// An unanswered request runs out: the chat stays with its holder.
-export function expireTransfer(store, chat) {
-  const target = userById(store.db, Number(chat.transfer_to));
-  chat.transfer_to = "";
-  chat.transfer_at = 0;
-  recordNote(
-    store,
-    assignNote(store.inbox, chat, { via: "expired", user: null, assignee: target, at: Date.now() }),
-  );
-  publishChat(store, chat);
-  notice(store, {
-    to: chat.assignee_id,
-    actorId: "",
-    event: "expired",
-    chat,
-    who: target?.full_name ?? "",
-  });
 }

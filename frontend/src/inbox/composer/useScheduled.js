@@ -39,17 +39,13 @@ export function useScheduled({ thread, draft, attachments, sending }) {
   async function submit() {
     const sendAt = toUtcIso(at.value);
     if (disabled.value || sendAt === "") return;
+    const body = draft.value.trim();
     sending.value = true;
     try {
-      const entry = await call(
-        "Schedule",
-        thread.deviceJid,
-        thread.chatJid,
-        draft.value.trim(),
-        sendAt,
-      );
+      const entry = await call("Schedule", thread.deviceJid, thread.chatJid, body, sendAt);
       if (entry) list.value = withScheduled(list.value, entry);
-      draft.value = "";
+      // Typing done while the service answered stays.
+      if (draft.value.trim() === body) draft.value = "";
       open.value = false;
     } catch (err) {
       thread.fail(err);

@@ -1,22 +1,32 @@
 // Sending from the composer: notes, attachments (caption on the first), and text shown in
-// the thread at once, then settled with the service's answer or marked failed.
+// the thread at once, then settled with the service's answer or marked failed. Unsent texts
+// are also kept per chat outside the pane (outbox.js), so leaving the chat loses nothing; a
+// failure that lands after the chat was left is told in a toast. The draft is cleared only
+// while it still holds what was sent, so typing done meanwhile stays.
 import { ref } from "vue";
 import { call } from "../../bridge.js";
 import { errorText } from "../../format/errorText.js";
+import { toast } from "../../stores/toast.js";
+import { isLocal } from "../pane/messages.js";
 import { sendAttachments } from "./attachments.js";
 import { convertMentions } from "./mentions.js";
+import { dropOwn, keepOwn, markRetried } from "./outbox.js";
 import { failSent, pendingMessage, settleSent } from "./send.js";
 
-export function useSend({ thread, draft, attachments, picked, me }) {
+export function useSend({ thread, draft, attachments, picked, me, title = () => "" }) {
   const sending = ref(false);
-  const { state, deviceJid, chatJid } = thread;
+  const { state, deviceJid, chatJid, key } = thread;
+
+  function clearDraftIf(sent) {
+    if (draft.value.trim() === sent) draft.value = "";
+  }
 
   async function note(text) {
     if (text === "") return;
     sending.value = true;
     try {
       thread.addNote(await call("AddNote", deviceJid, chatJid, text));
-      draft.value = "";
+      clearDraftIf(text);
     } catch (err) {
       thread.fail(err);
     } finally {
@@ -24,8 +34,11 @@ export function useSend({ thread, draft, attachments, picked, me }) {
     }
   }
 
+  // The chips stay as they are while the files go (the composer refuses to clear them), so
+  // what is shown is what is sent.
   async function files(caption) {
     sending.value = true;
+    let first = true;
     const result = await sendAttachments(
       [...attachments.value],
       caption,
@@ -33,7 +46,8 @@ export function useSend({ thread, draft, attachments, picked, me }) {
       (path, message) => {
         if (message) thread.receive(message);
         attachments.value = attachments.value.filter((p) => p !== path);
-        draft.value = "";
+        if (first) clearDraftIf(caption);
+        first = false;
       },
     );
     if (result.error) thread.fail(result.error);
@@ -48,18 +62,26 @@ export function useSend({ thread, draft, attachments, picked, me }) {
     return now;
   }
 
-  async function text(body) {
+  /**
+   * Sends a text. `again` sends a failed one anew without touching the draft or the reply
+   * target: { replyTo } quotes what the failed one quoted.
+   */
+  async function text(body, again = null) {
+    const replyTo = again ? again.replyTo : state.replyTo;
     const pending = pendingMessage({
       text: body,
       picked,
-      replyTo: state.replyTo,
+      replyTo,
       me: me(),
       chatJid,
       now: localNow(),
     });
+    keepOwn(key, pending);
     state.messages.push(pending);
-    draft.value = "";
-    state.replyTo = null;
+    if (!again) {
+      draft.value = "";
+      state.replyTo = null;
+    }
     thread.scrollToBottom();
 
     const { text: converted, jids } = convertMentions(body, picked);
@@ -73,9 +95,11 @@ export function useSend({ thread, draft, attachments, picked, me }) {
         pending.reply_to_id,
         jids,
       );
+      dropOwn(key, pending.id);
       settleSent(state.messages, pending.id, answer?.message_id ?? "");
     } catch (err) {
       failSent(state.messages, pending.id, errorText(err));
+      if (thread.disposed()) toast.error(`Pesan ke ${title()} gagal terkirim: ${errorText(err)}`);
     } finally {
       sending.value = false;
     }
@@ -85,11 +109,20 @@ export function useSend({ thread, draft, attachments, picked, me }) {
   function takeBack(message) {
     const i = state.messages.findIndex((m) => m.id === message.id);
     if (i >= 0) state.messages.splice(i, 1);
+    if (isLocal(message)) dropOwn(key, message.id);
+    else markRetried(key, message.id);
     const quoted = message.reply_to_id
       ? (state.messages.find((m) => m.message_id === message.reply_to_id) ?? null)
       : null;
     return { text: message.text ?? "", quoted };
   }
 
-  return { sending, note, files, text, takeBack };
+  /** Sends a failed text again as it was, in its place; the draft stays as it is. */
+  function resend(message) {
+    const { text: body } = takeBack(message);
+    if (body.trim() === "") return;
+    text(body, { replyTo: message.reply_to_id ? { message_id: message.reply_to_id } : null });
+  }
+
+  return { sending, note, files, text, takeBack, resend };
 }

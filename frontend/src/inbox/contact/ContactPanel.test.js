@@ -100,3 +100,18 @@ describe("ContactPanel", () => {
     expect(wrapper.text()).toContain("Kamu tidak punya izin mengubah kontak.");
   });
 });
+
+describe("ContactPanel while saving", () => {
+  it("keeps what was typed while the save was on its way", async () => {
+    let answer;
+    await open({ SaveContact: () => new Promise((resolve) => (answer = resolve)) });
+    await field("Nama").setValue("Sri Rahayu");
+    await wrapper.get("form").trigger("submit");
+    await field("Nama").setValue("Sri Rahayu Ningsih");
+    answer({ ...CONTACT, name: "Sri Rahayu" });
+    await flushPromises();
+    expect(field("Nama").element.value).toBe("Sri Rahayu Ningsih");
+    expect(field("Tag").element.value).toBe("vip");
+    expect(wrapper.vm.dirty).toBe(true);
+  });
+});

@@ -90,4 +90,32 @@ describe("NewChat", () => {
     await wrapper.get(".new-chat-backdrop").trigger("mousedown");
     expect(wrapper.emitted("close")).toHaveLength(2);
   });
+
+  it("Enter right after typing acts on what was typed, not on the previous search", async () => {
+    const host = await open((device, text) => (text === "" ? BOOK : []));
+    await input().setValue("0812 3456");
+    await input().trigger("keydown", { key: "Enter" });
+    await flushPromises();
+    expect(books(host).at(-1)).toEqual(["dev", "0812 3456"]);
+    expect(wrapper.emitted("pick")).toEqual([[{ chat_jid: "628123456@s.whatsapp.net", name: "" }]]);
+  });
+
+  it("holds the focus inside, closes on Escape from anywhere in it and gives the focus back", async () => {
+    const opener = document.createElement("button");
+    document.body.append(opener);
+    opener.focus();
+    await open();
+    const close = wrapper.get('button[aria-label="Tutup"]').element;
+    expect(document.activeElement).toBe(input().element);
+    const tab = new KeyboardEvent("keydown", { key: "Tab", cancelable: true });
+    window.dispatchEvent(tab);
+    expect(tab.defaultPrevented).toBe(true);
+    expect(document.activeElement).toBe(close);
+    close.focus();
+    window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", cancelable: true }));
+    expect(wrapper.emitted("close")).toHaveLength(1);
+    wrapper.unmount();
+    wrapper = null;
+    expect(document.activeElement).toBe(opener);
+  });
 });

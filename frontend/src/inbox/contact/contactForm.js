@@ -28,6 +28,17 @@ export function isDirty(form, contact) {
   return FIELDS.some((key) => form[key] !== saved[key]);
 }
 
+/**
+ * The form after a save answered with `record`: fields still as they were sent take the
+ * saved values; fields typed in while the save was on its way keep the typing.
+ */
+export function formAfterSave(form, sent, record) {
+  const saved = formFromContact(record);
+  return Object.fromEntries(
+    FIELDS.map((key) => [key, form[key] === sent[key] ? saved[key] : form[key]]),
+  );
+}
+
 export function splitTags(text) {
   return String(text ?? "")
     .split(",")

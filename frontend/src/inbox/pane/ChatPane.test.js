@@ -559,3 +559,191 @@ describe("pasting", () => {
     expect(wrapper.text()).toContain(`📎 ${name}`);
   });
 });
+
+describe("nothing typed or sent is lost or misrouted", () => {
+  // A host method that answers only when the test says so.
+  function held() {
+    const waiting = [];
+    const fn = (...args) =>
+      new Promise((resolve, reject) => waiting.push({ args, resolve, reject }));
+    return { fn, waiting };
+  }
+  const chips = (w) => w.findAll(".attachments .chip").map((c) => c.attributes("title"));
+
+  it("sends exactly the attached files, whatever Escape or the note button does meanwhile", async () => {
+    const media = held();
+    const { host } = await openPane({
+      handlers: { PickFiles: () => ["/f/1.jpg", "/f/2.jpg", "/f/3.jpg"], SendMedia: media.fn },
+    });
+    await button(wrapper, "📎").trigger("click");
+    await flushPromises();
+    await type(wrapper, "ini fotonya");
+    await input(wrapper).trigger("keydown", { key: "Escape" });
+    await button(wrapper, "🔒 Catatan").trigger("click");
+    expect(chips(wrapper)).toEqual(["/f/1.jpg", "/f/2.jpg", "/f/3.jpg"]);
+    expect(button(wrapper, "Balas").attributes("aria-pressed")).toBe("true");
+    for (let i = 0; i < 3; i += 1) {
+      media.waiting[i].resolve(null);
+      await flushPromises();
+    }
+    expect(calls(host, "SendMedia").map((c) => c[2])).toEqual(["/f/1.jpg", "/f/2.jpg", "/f/3.jpg"]);
+    expect(chips(wrapper)).toEqual([]);
+  });
+
+  it.each([
+    ["a note", "AddNote", async (w) => w.vm.toggleNote()],
+    [
+      "a caption",
+      "SendMedia",
+      async (w) => (await button(w, "📎").trigger("click"), flushPromises()),
+    ],
+    [
+      "a scheduled text",
+      "Schedule",
+      async (w) => {
+        await w.get('[title="Jadwalkan pesan"]').trigger("click");
+        await w.get('input[type="datetime-local"]').setValue("2030-01-01T08:30");
+      },
+    ],
+  ])("keeps what was typed while %s was on its way", async (_, method, prepare) => {
+    const slow = held();
+    await openPane({ handlers: { PickFiles: () => ["/f/1.jpg"], [method]: slow.fn } });
+    await prepare(wrapper);
+    await flushPromises();
+    await input(wrapper).setValue("yang dikirim");
+    if (method === "Schedule")
+      await wrapper.get('form[aria-label="Jadwalkan pesan"]').trigger("submit");
+    else await input(wrapper).trigger("keydown", { key: "Enter" });
+    await flushPromises();
+    expect(slow.waiting).toHaveLength(1);
+    await input(wrapper).setValue("sudah lanjut mengetik");
+    slow.waiting[0].resolve(null);
+    await flushPromises();
+    expect(input(wrapper).element.value).toBe("sudah lanjut mengetik");
+  });
+
+  it("Ulangi sends a failed text again without touching a different draft", async () => {
+    let fail = true;
+    const { host } = await openPane({
+      handlers: {
+        SendText: () => {
+          if (fail) throw "Nomor WhatsApp ini sedang tidak terhubung";
+          return { message_id: "wa9" };
+        },
+      },
+    });
+    await type(wrapper, "halo");
+    await input(wrapper).setValue("pesan lain");
+    fail = false;
+    await button(wrapper, "Gagal: Nomor WhatsApp ini sedang tidak terhubung · Ulangi").trigger(
+      "click",
+    );
+    await flushPromises();
+    expect(input(wrapper).element.value).toBe("pesan lain");
+    expect(calls(host, "SendText").map((c) => c[2])).toEqual(["halo", "halo"]);
+    expect(bubbles(wrapper)).toHaveLength(1);
+    expect(bubbles(wrapper)[0].find('[aria-label="Terkirim"]').exists()).toBe(true);
+  });
+
+  it("a file dropped or pasted in note mode never carries the note to the customer", async () => {
+    const { host } = await openPane({
+      handlers: { PasteImage: () => "/tmp/tempel.png", AddNote: () => null, SendMedia: () => null },
+    });
+    wrapper.vm.toggleNote();
+    await input(wrapper).setValue("internal: pelanggan ini rewel");
+    host.emit("files:drop", { paths: ["/f/1.jpg"] });
+    const paste = new Event("paste", { bubbles: true, cancelable: true });
+    Object.defineProperty(paste, "clipboardData", { value: { files: [], types: ["image/png"] } });
+    input(wrapper).element.dispatchEvent(paste);
+    await flushPromises();
+    expect(chips(wrapper)).toEqual([]);
+    expect(button(wrapper, "🔒 Catatan").attributes("aria-pressed")).toBe("true");
+    expect(wrapper.get('[role="alert"]').text()).toContain("Catatan tidak bisa membawa file");
+    await input(wrapper).trigger("keydown", { key: "Enter" });
+    await flushPromises();
+    expect(calls(host, "SendMedia")).toEqual([]);
+    expect(calls(host, "AddNote")).toEqual([[DEV, CHAT, "internal: pelanggan ini rewel"]]);
+  });
+
+  it("ignores files dropped while another section is shown", async () => {
+    const { host } = await openPane();
+    const { navStore } = await import("../../stores/nav.js");
+    navStore.section = "reports";
+    host.emit("files:drop", { paths: ["/f/laporan.pdf"] });
+    await flushPromises();
+    navStore.section = "chat";
+    await flushPromises();
+    expect(chips(wrapper)).toEqual([]);
+    host.emit("files:drop", { paths: ["/f/nota.pdf"] });
+    await flushPromises();
+    expect(chips(wrapper)).toEqual(["/f/nota.pdf"]);
+  });
+
+  it("keeps a pending text across leaving the chat and tells of its failure", async () => {
+    const send = held();
+    const { host } = await openPane({ handlers: { SendText: send.fn } });
+    const { toastList } = await import("../../stores/toast.js");
+    await type(wrapper, "halo kak");
+    const props = wrapper.props();
+    wrapper.unmount();
+    send.waiting[0].reject("Chat ini dipegang Budi");
+    await flushPromises();
+    expect(toastList.map((t) => t.text)).toContainEqual(
+      "Pesan ke Ana gagal terkirim: Chat ini dipegang Budi",
+    );
+
+    const { default: ChatPane } = await import("./ChatPane.vue");
+    wrapper = mount(ChatPane, { props, attachTo: document.body });
+    await flushPromises();
+    const retry = button(wrapper, "Gagal: Chat ini dipegang Budi · Ulangi");
+    expect(retry).toBeTruthy();
+    await retry.trigger("click");
+    expect(input(wrapper).element.value).toBe("halo kak");
+    expect(bubbles(wrapper)).toHaveLength(0);
+    expect(calls(host, "SendText")).toHaveLength(1);
+  });
+
+  it("retries a send the service reports failed as one bubble, also after a reload", async () => {
+    const failed = message(1, { from_me: true, status: "failed", text: "promo", message_id: "w1" });
+    let page = [failed];
+    await openPane({
+      handlers: {
+        Messages: () => page,
+        SendText: () => ({ message_id: "w2" }),
+      },
+    });
+    const retry = button(wrapper, "Gagal terkirim · Ulangi");
+    expect(retry).toBeTruthy();
+    await retry.trigger("click");
+    await type(wrapper, "promo");
+    page = [message(2, { from_me: true, text: "promo", message_id: "w2" }), failed];
+    await wrapper.vm.reload();
+    await flushPromises();
+    expect(bubbles(wrapper).map((b) => b.text().includes("promo"))).toEqual([true]);
+  });
+});
+
+describe("working without the mouse", () => {
+  it("takes an emoji by keyboard and announces the highlighted suggestion", async () => {
+    const replies = [
+      { id: 1, shortcut: "ongkir", text: "Ongkir 18 rb" },
+      { id: 2, shortcut: "stok", text: "Stok ada" },
+    ];
+    await openPane({ props: { quickReplies: replies } });
+    await wrapper.get('[aria-label="Emoji"]').trigger("click");
+    const emoji = wrapper.get('[role="group"][aria-label="Emoji"] button');
+    await emoji.trigger("click");
+    expect(input(wrapper).element.value).toBe(emoji.attributes("aria-label"));
+
+    await input(wrapper).setValue("/");
+    const announced = () => input(wrapper).attributes("aria-activedescendant");
+    const selected = () => wrapper.get('[role="option"][aria-selected="true"]');
+    expect(announced()).toBe(selected().attributes("id"));
+    expect(input(wrapper).attributes("aria-controls")).toBe(
+      wrapper.get('[role="listbox"]').attributes("id"),
+    );
+    await input(wrapper).trigger("keydown", { key: "ArrowDown" });
+    expect(selected().text()).toContain("/stok");
+    expect(announced()).toBe(selected().attributes("id"));
+  });
+});

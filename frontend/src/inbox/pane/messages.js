@@ -70,6 +70,29 @@ export function withLocalMessages(page, held) {
   return [...page, ...local];
 }
 
+/**
+ * The newest page (thread order) merged with what is held: every held message newer than
+ * the page's oldest that the page lacks (a live message merged while the page was on its
+ * way, an echo, a just-sent file) stays, matched by `id` or `message_id`, and the local
+ * sends the service does not know yet follow at the end. Ticks never go backwards.
+ */
+export function withHeldMessages(page, held) {
+  const from = page.length ? Date.parse(page[0].sent_at) : -Infinity;
+  const out = page.map((m) => ({ ...m }));
+  const local = [];
+  for (const message of held) {
+    const i = indexOfSame(out, message);
+    if (i >= 0) {
+      out[i].status = mergedStatus(message.status, out[i].status);
+      continue;
+    }
+    if (isLocal(message)) local.push(message);
+    else if (!(Date.parse(message.sent_at) < from)) out.push(message);
+  }
+  out.sort((a, b) => (Date.parse(a.sent_at) || 0) - (Date.parse(b.sent_at) || 0));
+  return [...out, ...local];
+}
+
 /** The cursor for the page before the held ones: the oldest message that is not pending. */
 export function olderCursor(list) {
   const oldest = list.find((m) => !m.pending);

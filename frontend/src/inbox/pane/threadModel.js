@@ -3,6 +3,9 @@
 // The pane creates it and hands it to the composer, which puts its own sends into it.
 import { reactive } from "vue";
 import { call } from "../../bridge.js";
+import { chatKey } from "../composer/drafts.js";
+import { heldOwn, isRetried } from "../composer/outbox.js";
+import { orgStore } from "../../stores/org.js";
 import { errorText } from "../../format/errorText.js";
 import { createMediaRefresh } from "./mediaRefresh.js";
 import {
@@ -13,6 +16,7 @@ import {
   olderCursor,
   oldestFirst,
   upsertMessage,
+  withHeldMessages,
   withLocalMessages,
 } from "./messages.js";
 import { HIGHLIGHT_MS, createFadingMark } from "./timers.js";
@@ -23,8 +27,11 @@ import { insertNote, mergeNotes } from "./timeline.js";
  * composer reloads its scheduled list then).
  */
 export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () => {} }) {
+  // Drafts and unsent own texts of this chat are kept under this key (composer/outbox.js).
+  const key = chatKey(orgStore.id, deviceJid, chatJid);
   const state = reactive({
-    messages: [],
+    // Own texts still pending or failed from an earlier visit come back at once.
+    messages: heldOwn(key),
     notes: [],
     loading: true,
     loadingOlder: false,
@@ -62,14 +69,15 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
     }
   }
 
-  async function load(fetchPage, settle) {
+  async function load(fetchPage, settle, merge = withLocalMessages) {
     const mine = ++generation;
     state.loading = true;
     state.error = "";
     try {
       const [page, notes] = await Promise.all([fetchPage(), fetchNotes()]);
       if (mine !== generation || disposed) return;
-      state.messages = withLocalMessages(oldestFirst(page), state.messages);
+      const fresh = oldestFirst(page).filter((m) => !isRetried(key, m.id));
+      state.messages = merge(fresh, state.messages);
       state.notes = mergeNotes(state.notes, notes);
       state.newBelow = 0;
       settle(page ?? []);
@@ -89,6 +97,7 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
         media.restart();
         scrollToBottom();
       },
+      withHeldMessages,
     );
   }
 
@@ -115,7 +124,7 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
       if (mine !== generation || disposed) return;
       state.hasOlder = isFullPage(page);
       const held = new Set(state.messages.map((m) => m.id));
-      const older = oldestFirst(page).filter((m) => !held.has(m.id));
+      const older = oldestFirst(page).filter((m) => !held.has(m.id) && !isRetried(key, m.id));
       await scroller.keepPosition(() => state.messages.unshift(...older));
     } catch (err) {
       if (mine === generation) fail(err);
@@ -198,6 +207,8 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
   return {
     deviceJid,
     chatJid,
+    key,
+    disposed: () => disposed,
     state,
     loadNewest,
     loadAround,

@@ -181,3 +181,33 @@ describe("own sends", () => {
     expect(state.messages[2]).toMatchObject({ status: "failed", error: "gagal" });
   });
 });
+
+describe("a reload while news arrives", () => {
+  it("keeps what arrived during the load: a customer's message, an echo and a sent file", async () => {
+    let answer;
+    const { state } = await open({
+      Messages: () => new Promise((resolve) => (answer = resolve)),
+    });
+    const loading = thread.loadNewest();
+    thread.receive(message(5, { text: "baru masuk" }));
+    thread.receive(message(6, { from_me: true, text: "echo" }));
+    thread.receive(message(7, { from_me: true, media_type: "image", media_url: "/m/7" }));
+    // The page was cut before the news: it knows 1..4, and an older read receipt for 4.
+    answer(page(4, 4));
+    await loading;
+    expect(state.messages.map((m) => m.id)).toEqual(["1", "2", "3", "4", "5", "6", "7"]);
+  });
+
+  it("takes the page's copy of what both hold, keeping the higher tick", async () => {
+    let answer;
+    const { state } = await open({ Messages: () => new Promise((r) => (answer = r)) });
+    const loading = thread.loadNewest();
+    thread.receive(message(3, { from_me: true, status: "read" }));
+    answer([message(3, { from_me: true, status: "delivered" }), message(2)]);
+    await loading;
+    expect(state.messages.map((m) => [m.id, m.status])).toEqual([
+      ["2", ""],
+      ["3", "read"],
+    ]);
+  });
+});

@@ -23,6 +23,13 @@ export function makeTempChat(deviceJid, chatJid, name = "") {
   };
 }
 
+function isNewer(sentAt, lastAt, strictly) {
+  const at = Date.parse(sentAt);
+  const last = Date.parse(lastAt);
+  if (Number.isNaN(at) || Number.isNaN(last)) return true;
+  return strictly ? at > last : at >= last;
+}
+
 function findRow(chats) {
   return (jid) => chats.find((c) => c.chat_jid === jid);
 }
@@ -33,19 +40,34 @@ function removeRow(chats, chat) {
 }
 
 /**
- * Puts a new message of the current number into the list. `chats` and its rows are changed
+ * Puts a new message of the current number into the list (`again`: once more, on top of a
+ * reload's answer). `chats` and its rows are changed
  * in place. Returns what else to do: `markRead` (the open chat took it while the window
  * has focus), `reload` (its chat is not loaded), `alert` (an incoming message the user is
  * not looking at), and `chat`, the message's chat record (also when it left the list).
  * `rowOf` finds a listed chat by JID (a lookup table spares a walk through every row).
  */
-export function applyMessage({ chats, message, tab, openJid, focused, rowOf = findRow(chats) }) {
+export function applyMessage({
+  chats,
+  message,
+  tab,
+  openJid,
+  focused,
+  rowOf = findRow(chats),
+  again = false,
+}) {
   const chat = rowOf(message.chat_jid) ?? null;
   const isOpen = message.chat_jid === openJid;
   const incoming = !message.from_me;
   const plan = { chat, markRead: false, reload: false, alert: incoming && (!focused || !isOpen) };
   if (!chat) {
     plan.reload = tab !== "resolved";
+    return plan;
+  }
+  // A message older than the row's last one neither moves the preview back nor counts; one
+  // applied `again` (after a reload's answer) counts only when the answer predates it.
+  if (!isNewer(message.sent_at, chat.last_message_at, again)) {
+    plan.alert = false;
     return plan;
   }
   chat.last_text = message.text ?? "";

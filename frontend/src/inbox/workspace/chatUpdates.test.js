@@ -118,3 +118,26 @@ describe("applyChatChange", () => {
     expect(chats).toEqual([]);
   });
 });
+
+describe("applyMessage with a late message", () => {
+  it.each([
+    // [case, sent at, applied again after a reload, moves the row]
+    ["older than the row's last one", "2025-03-05T09:00:00Z", false, false],
+    ["as old, applied again on a reload's answer", "2025-03-05T10:00:00Z", true, false],
+    ["as old, first heard", "2025-03-05T10:00:00Z", false, true],
+  ])("a message %s", (_, sentAt, again, moves) => {
+    const chats = [row("a", { last_text: "baru", last_message_at: "2025-03-05T10:00:00Z" })];
+    const plan = applyMessage({
+      chats,
+      message: message("a", { text: "lama", sent_at: sentAt }),
+      tab: "open",
+      openJid: "",
+      focused: true,
+      again,
+    });
+    expect(chats[0]).toMatchObject(
+      moves ? { last_text: "lama", unread_count: 1 } : { last_text: "baru", unread_count: 0 },
+    );
+    expect(plan.alert).toBe(moves);
+  });
+});

@@ -1,6 +1,7 @@
 // The loaded chat list of one number: tab, label filter, order, paging and the debounced
 // reload that live events ask for. Answers that arrive after a newer load started, or after
-// the number changed, are dropped.
+// the number changed, are dropped. Changes from live frames go through `live`: while a
+// from-start load is out they are applied again on top of its answer, which may predate them.
 import { reactive } from "vue";
 import { call } from "../../bridge.js";
 import { errorText } from "../../format/errorText.js";
@@ -20,11 +21,16 @@ export function useChatList(deviceJid) {
     error: "",
   });
   let seq = 0;
+  // Live changes made since the running from-start load was asked for.
+  let replay = null;
 
   async function load(fromStart = true) {
     const device = deviceJid.value;
     if (!device) return;
-    if (fromStart) seq += 1;
+    if (fromStart) {
+      seq += 1;
+      replay = [];
+    }
     const mine = seq;
     list.loading = true;
     try {
@@ -39,6 +45,9 @@ export function useChatList(deviceJid) {
       if (mine !== seq) return;
       if (fromStart) {
         list.chats = page;
+        const changes = replay ?? [];
+        replay = null;
+        for (const change of changes) change();
       } else {
         // A chat that moved up between two pages would come twice.
         const known = new Set(list.chats.map((c) => c.chat_jid));
@@ -47,10 +56,18 @@ export function useChatList(deviceJid) {
       list.hasMore = pageHasMore(page);
       list.error = "";
     } catch (err) {
-      if (mine === seq) list.error = errorText(err);
+      if (mine !== seq) return;
+      list.error = errorText(err);
+      if (fromStart) replay = null;
     } finally {
       if (mine === seq) list.loading = false;
     }
+  }
+
+  /** Makes a live change now, and again after the answer of a from-start load now out. */
+  function live(change) {
+    change();
+    replay?.push(change);
   }
 
   /** The next page, when there is one and no load is running. */
@@ -64,6 +81,7 @@ export function useChatList(deviceJid) {
   /** Forgets the list (another number or organisation) and any load still on its way. */
   function reset() {
     seq += 1;
+    replay = null;
     reload.cancel();
     list.chats = [];
     list.hasMore = false;
@@ -74,6 +92,7 @@ export function useChatList(deviceJid) {
     list,
     load,
     loadMore,
+    live,
     requestReload: reload.request,
     cancelReload: reload.cancel,
     reset,

@@ -1,5 +1,6 @@
 import { createRouter } from "../http/router.js";
 import { authRoutes } from "./auth.js";
+import { automationRoutes } from "./automation.js";
 import { deviceRoutes } from "./devices.js";
 import { echoRoutes } from "./echo.js";
 import { feedRoutes } from "./feeds.js";
@@ -25,6 +26,7 @@ const AREAS = [
   mediaRoutes,
   relayRoutes,
   shellRoutes,
+  automationRoutes,
 ];
 
 export function createApiRouter() {

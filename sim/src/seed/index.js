@@ -1,3 +1,4 @@
+import { seedAutomation } from "./automation.js";
 import { seedDevices } from "./devices.js";
 import { seedOrgs } from "./orgs.js";
 import { seedUsers } from "./users.js";
@@ -8,5 +9,6 @@ export function createSeed() {
     users: seedUsers(),
     orgs: seedOrgs(),
     devices: seedDevices(),
+    automation: seedAutomation(),
   };
 }

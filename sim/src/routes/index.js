@@ -1,5 +1,6 @@
 import { createRouter } from "../http/router.js";
 import { authRoutes } from "./auth.js";
+import { campaignRoutes } from "./campaigns.js";
 import { deviceRoutes } from "./devices.js";
 import { echoRoutes } from "./echo.js";
 import { feedRoutes } from "./feeds.js";
@@ -10,6 +11,7 @@ import { orgRoutes } from "./orgs.js";
 import { relayRoutes } from "./relay.js";
 import { releaseRoutes } from "./releases.js";
 import { shellRoutes } from "./shell.js";
+import { storyRoutes } from "./stories.js";
 
 // Each area registers its HTTP routes on `http` and its WebSocket endpoints on
 // `ws` (matched as GET).
@@ -25,6 +27,8 @@ const AREAS = [
   mediaRoutes,
   relayRoutes,
   shellRoutes,
+  campaignRoutes,
+  storyRoutes,
 ];
 
 export function createApiRouter() {

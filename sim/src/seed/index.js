@@ -1,3 +1,4 @@
+import { seedCampaigns } from "./campaigns.js";
 import { seedDevices } from "./devices.js";
 import { seedOrgs } from "./orgs.js";
 import { seedUsers } from "./users.js";
@@ -8,5 +9,6 @@ export function createSeed() {
     users: seedUsers(),
     orgs: seedOrgs(),
     devices: seedDevices(),
+    campaigns: seedCampaigns(),
   };
 }

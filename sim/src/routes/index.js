@@ -1,4 +1,5 @@
 import { createRouter } from "../http/router.js";
+import { aiRoutes } from "./ai.js";
 import { authRoutes } from "./auth.js";
 import { campaignRoutes } from "./campaigns.js";
 import { deviceRoutes } from "./devices.js";
@@ -29,6 +30,7 @@ const AREAS = [
   shellRoutes,
   campaignRoutes,
   storyRoutes,
+  aiRoutes,
 ];
 
 export function createApiRouter() {

@@ -1,3 +1,4 @@
+import { seedAi } from "./ai.js";
 import { seedCampaigns } from "./campaigns.js";
 import { seedDevices } from "./devices.js";
 import { seedOrgs } from "./orgs.js";
@@ -10,5 +11,6 @@ export function createSeed() {
     orgs: seedOrgs(),
     devices: seedDevices(),
     campaigns: seedCampaigns(),
+    ai: seedAi(),
   };
 }

@@ -150,11 +150,16 @@ describe("AI settings", () => {
   });
 
   test("the reply limit stores 0 when cleared and shows the inherited value", async () => {
-    await start();
+    const { host, core } = await start({ "PUT /api/org/ai/settings": () => null });
     const limit = wrapper.find("#ai-limit");
     expect(limit.element.value).toBe("20");
     await limit.setValue("");
     expect(limit.attributes("placeholder")).toBe("20");
+    await button("Simpan").trigger("click");
+    await flushPromises();
+    const [put] = sent(host, "PUT", "/api/org/ai/settings").map((c) => JSON.parse(c.args[3]));
+    expect(put).toMatchObject({ name: "Sekar", tone: "santai", max_replies_per_hour: 0 });
+    expect(core.toastList.map((t) => t.text)).toContain("Pengaturan asisten disimpan");
   });
 });
 

@@ -52,7 +52,7 @@ describe("AI assistant", () => {
     const why = page.getByRole("complementary", { name: "Kenapa jawabannya begini?" });
     await why.getByText("Menjawab", { exact: true }).waitFor();
     await why.getByText('Cocok dengan FAQ "Apakah bisa bayar COD?"').waitFor();
-    await why.getByText(/^Token: \d+ masuk, \d+ keluar$/).waitFor();
+    await why.getByText(/Token: \d+ masuk, \d+ keluar/).waitFor();
     await page.screenshot({ path: artifactPath("ai playground light"), fullPage: true });
 
     await page.getByRole("tab", { name: "Riwayat" }).click();

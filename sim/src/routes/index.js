@@ -1,6 +1,8 @@
 import { createRouter } from "../http/router.js";
+import { aiRoutes } from "./ai.js";
 import { authRoutes } from "./auth.js";
 import { automationRoutes } from "./automation.js";
+import { campaignRoutes } from "./campaigns.js";
 import { deviceRoutes } from "./devices.js";
 import { echoRoutes } from "./echo.js";
 import { feedRoutes } from "./feeds.js";
@@ -11,6 +13,7 @@ import { orgRoutes } from "./orgs.js";
 import { relayRoutes } from "./relay.js";
 import { releaseRoutes } from "./releases.js";
 import { shellRoutes } from "./shell.js";
+import { storyRoutes } from "./stories.js";
 
 // Each area registers its HTTP routes on `http` and its WebSocket endpoints on
 // `ws` (matched as GET).
@@ -27,6 +30,9 @@ const AREAS = [
   relayRoutes,
   shellRoutes,
   automationRoutes,
+  campaignRoutes,
+  storyRoutes,
+  aiRoutes,
 ];
 
 export function createApiRouter() {

@@ -1,4 +1,6 @@
 import { seedAutomation } from "./automation.js";
+import { seedAi } from "./ai.js";
+import { seedCampaigns } from "./campaigns.js";
 import { seedDevices } from "./devices.js";
 import { seedOrgs } from "./orgs.js";
 import { seedUsers } from "./users.js";
@@ -10,5 +12,7 @@ export function createSeed() {
     orgs: seedOrgs(),
     devices: seedDevices(),
     automation: seedAutomation(),
+    campaigns: seedCampaigns(),
+    ai: seedAi(),
   };
 }

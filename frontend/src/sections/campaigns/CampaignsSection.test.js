@@ -1,0 +1,163 @@
+import { afterEach, describe, expect, test, vi } from "vitest";
+import { flushPromises, mount } from "@vue/test-utils";
+import { KeepAlive, defineComponent, h, ref } from "vue";
+import { installFakeHost, removeFakeHost } from "../../testing/fakeHost.js";
+
+const SHOP = "6281234567890@s.whatsapp.net";
+const ORGS = [
+  { id: "o1", name: "Toko", is_owner: true, permissions: [] },
+  { id: "o2", name: "Klinik", is_owner: true, permissions: [] },
+];
+let wrapper;
+
+afterEach(() => {
+  wrapper?.unmount();
+  wrapper = null;
+  vi.useRealTimers();
+  removeFakeHost();
+  localStorage.clear();
+  document.body.innerHTML = "";
+});
+
+// A service behind the generic call: answers by "METHOD path".
+function service(overrides = {}) {
+  const answers = {
+    "GET /api/org/broadcasts": () => [],
+    "GET /api/wa/devices": () => [{ jid: SHOP, name: "CS Toko", push_name: "" }],
+    "GET /api/org/chat-labels": () => [{ name: "vip" }, { name: "lama" }],
+    "GET /api/org/contacts/tags": () => [],
+    "GET /api/org/stories": () => ({ stories: [], backgrounds: ["#123456"] }),
+    ...overrides,
+  };
+  return (method, path) => {
+    const answer = answers[`${method} ${path}`];
+    if (!answer) throw `tidak ada: ${method} ${path}`;
+    return { data: answer() };
+  };
+}
+
+async function start(overrides, { prefill = null } = {}) {
+  const host = installFakeHost({ Call: service(overrides) });
+  const core = await import("../../core.js");
+  const { handBroadcast } = await import("../../stores/handoff.js");
+  core.setOrgs(ORGS, "o1");
+  if (prefill) handBroadcast(prefill);
+  const { default: Section } = await import("../CampaignsSection.vue");
+  const shown = ref(true);
+  const Shell = defineComponent(
+    () => () =>
+      h(KeepAlive, null, [shown.value ? h(Section, { user: { id: 1 } }) : h("p", "lain")]),
+  );
+  wrapper = mount(Shell, { attachTo: document.body });
+  await flushPromises();
+  return { host, core, shown };
+}
+
+const paths = (host) => host.calls.filter((c) => c.method === "Call").map((c) => c.args[1]);
+const button = (text) => wrapper.findAll("button").find((b) => b.text() === text);
+const confirmOpen = (core) => core.confirmStore.open;
+
+describe("campaigns section", () => {
+  test.each([
+    ["contacts", true, false],
+    ["story", false, true],
+  ])("a %s prefill opens the form with its recipients", async (source, known, note) => {
+    await start(
+      {},
+      {
+        prefill: {
+          device_jid: SHOP,
+          name: "Pelanggan VIP",
+          recipients: [
+            { phone: "62811", name: "Ani" },
+            { phone: "62812", name: "" },
+          ],
+          source,
+        },
+      },
+    );
+    expect(wrapper.text()).toContain("Broadcast Baru");
+    expect(wrapper.find("#bc-name").element.value).toBe("Pelanggan VIP");
+    expect(wrapper.find("textarea.mono").element.value).toBe("62811\tAni\n62812");
+    const knownBox = wrapper.findAll('input[type="checkbox"]')[0];
+    expect(knownBox.element.checked).toBe(known);
+    expect(wrapper.text().includes("Penerima diisi dari penonton story")).toBe(note);
+  });
+
+  test("labels come from the organisation's list, not from one page of chats", async () => {
+    const { host } = await start();
+    await button("+ Broadcast Baru").trigger("click");
+    await flushPromises();
+    await button("Label chat").trigger("click");
+    const options = wrapper.findAll("select[aria-label='Label chat'] option").map((o) => o.text());
+    expect(options).toEqual(["Pilih label", "lama", "vip"]);
+    expect(paths(host)).not.toContain("/api/wa/chats");
+  });
+
+  test("Batal, Kembali and an organisation change ask before typed input is lost", async () => {
+    const { core } = await start();
+    await button("+ Broadcast Baru").trigger("click");
+    await flushPromises();
+    // An empty form closes without a word.
+    await button("Batal").trigger("click");
+    await flushPromises();
+    expect(confirmOpen(core)).toBe(false);
+    expect(button("+ Broadcast Baru").isVisible()).toBe(true);
+
+    await button("+ Broadcast Baru").trigger("click");
+    await flushPromises();
+    await wrapper.find("#bc-text").setValue("Halo semua");
+    for (const leave of ["Batal", "← Kembali ke daftar broadcast"]) {
+      await button(leave).trigger("click");
+      expect(confirmOpen(core)).toBe(true);
+      core.closeConfirm(false);
+      await flushPromises();
+      expect(wrapper.find("#bc-text").element.value).toBe("Halo semua");
+    }
+    core.orgStore.id = "o2";
+    await flushPromises();
+    expect(confirmOpen(core)).toBe(true);
+    core.closeConfirm(false);
+    await flushPromises();
+    expect(wrapper.find("#bc-text").element.value).toBe("Halo semua");
+    await button("Batal").trigger("click");
+    core.closeConfirm(true);
+    await flushPromises();
+    expect(wrapper.find("#bc-text").exists()).toBe(false);
+  });
+
+  test("the list polls while something runs, not while hidden, and stops when all are done", async () => {
+    vi.useFakeTimers();
+    let status = "running";
+    const row = () => [
+      {
+        id: "b1",
+        name: "Promo",
+        device_jid: SHOP,
+        status,
+        total: 2,
+        sent: 1,
+        failed: 0,
+        skipped: 0,
+        pending: 1,
+        pacing: null,
+      },
+    ];
+    const { host, shown } = await start({ "GET /api/org/broadcasts": row });
+    const lists = () => paths(host).filter((p) => p === "/api/org/broadcasts").length;
+    expect(lists()).toBe(1);
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(lists()).toBe(2);
+    shown.value = false;
+    await flushPromises();
+    await vi.advanceTimersByTimeAsync(30_000);
+    expect(lists()).toBe(2);
+    shown.value = true;
+    await flushPromises();
+    expect(lists()).toBe(3);
+    status = "done";
+    await vi.advanceTimersByTimeAsync(10_000);
+    await vi.advanceTimersByTimeAsync(30_000);
+    expect(lists()).toBe(4);
+  });
+});

@@ -9,6 +9,7 @@ import { meRoutes } from "./me.js";
 import { orgRoutes } from "./orgs.js";
 import { relayRoutes } from "./relay.js";
 import { releaseRoutes } from "./releases.js";
+import { reportRoutes } from "./reports.js";
 import { shellRoutes } from "./shell.js";
 
 // Each area registers its HTTP routes on `http` and its WebSocket endpoints on
@@ -25,6 +26,7 @@ const AREAS = [
   mediaRoutes,
   relayRoutes,
   shellRoutes,
+  reportRoutes,
 ];
 
 export function createApiRouter() {

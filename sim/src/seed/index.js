@@ -1,5 +1,6 @@
 import { seedDevices } from "./devices.js";
 import { seedOrgs } from "./orgs.js";
+import { seedReports } from "./reports.js";
 import { seedUsers } from "./users.js";
 
 // A fresh copy of the demo data; every reset starts from one.
@@ -8,5 +9,6 @@ export function createSeed() {
     users: seedUsers(),
     orgs: seedOrgs(),
     devices: seedDevices(),
+    reports: seedReports(),
   };
 }

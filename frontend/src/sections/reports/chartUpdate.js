@@ -1,0 +1,25 @@
+// Updating a Chart.js chart in place from a fresh configuration, and the theme colour
+// reader the configurations are built with.
+
+/** The value of a CSS custom property of the document root, trimmed. */
+export function themeColour(name) {
+  return getComputedStyle(document.documentElement).getPropertyValue(name).trim();
+}
+
+/**
+ * Moves a new configuration into a live chart: labels, each dataset's values and
+ * colours (datasets kept where they are, so Chart.js reuses their elements) and the
+ * options; then one redraw without animation.
+ */
+export function applyConfig(chart, config) {
+  const data = chart.data;
+  data.labels = config.data.labels;
+  const next = config.data.datasets;
+  next.forEach((dataset, i) => {
+    if (data.datasets[i]) Object.assign(data.datasets[i], dataset);
+    else data.datasets.push(dataset);
+  });
+  data.datasets.length = next.length;
+  chart.options = config.options;
+  chart.update("none");
+}

@@ -3,6 +3,11 @@ import { flushPromises, mount } from "@vue/test-utils";
 import { installFakeHost, removeFakeHost } from "../../testing/fakeHost.js";
 
 const SHOP = "6281234567890@s.whatsapp.net";
+const PANELS = {
+  SentPanel: () => import("./SentPanel.vue"),
+  VerificationsPanel: () => import("./VerificationsPanel.vue"),
+  ActivityPanel: () => import("./ActivityPanel.vue"),
+};
 const TIMERS = { toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval"] };
 
 let wrapper;
@@ -30,7 +35,7 @@ async function open(panel, list, extra = {}) {
   const org = await import("../../stores/org.js");
   org.setOrgs([{ id: "o1", is_owner: true }], "o1");
   const { toastList } = await import("../../stores/toast.js");
-  const { default: Panel } = await import(`./${panel}.vue`);
+  const { default: Panel } = await PANELS[panel]();
   wrapper = mount(Panel);
   await flushPromises();
   const queries = () =>

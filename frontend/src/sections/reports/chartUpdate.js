@@ -9,7 +9,9 @@ export function themeColour(name) {
 /**
  * Moves a new configuration into a live chart: labels, each dataset's values and
  * colours (datasets kept where they are, so Chart.js reuses their elements) and the
- * options; then one redraw without animation.
+ * options; then one redraw. Not the "none" mode: in that mode Chart.js keeps the colours it
+ * shares across a dataset's bars and points from before, so a theme switch would not reach
+ * them. The configurations turn animation off themselves.
  */
 export function applyConfig(chart, config) {
   const data = chart.data;
@@ -21,5 +23,5 @@ export function applyConfig(chart, config) {
   });
   data.datasets.length = next.length;
   chart.options = config.options;
-  chart.update("none");
+  chart.update();
 }

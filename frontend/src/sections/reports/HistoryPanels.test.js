@@ -101,6 +101,28 @@ describe("SentPanel", () => {
     expect(queries()[3]).toEqual({ page: "1", per_page: "10" });
   });
 
+  it("shows the page of the filter chosen last, not the answer that arrives last", async () => {
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    await open("SentPanel", async (query) => {
+      if (query.status === "sent") {
+        await held;
+        return [{ ...row, id: 2, text: "Jawaban lama", status: "sent" }];
+      }
+      return [{ ...row, text: query.status ? "Jawaban baru" : "Katalog", status: "delivered" }];
+    });
+    const status = wrapper.get('select[aria-label="Status"]');
+    await status.setValue("sent");
+    await flushPromises();
+    await status.setValue("delivered");
+    await flushPromises();
+    release();
+    await flushPromises();
+    expect(wrapper.text()).toContain("Jawaban baru");
+    expect(wrapper.text()).not.toContain("Jawaban lama");
+    expect(wrapper.find(".dim").exists()).toBe(false);
+  });
+
   it("a failed page keeps the rows shown and says why", async () => {
     let fail = false;
     const { toastList } = await open("SentPanel", () => {

@@ -11,8 +11,9 @@ import { recordBridgeFrames } from "../support/bridge-frames.js";
 import { launchChromium } from "../support/chromium.js";
 import { startBrowserHost } from "../support/host.js";
 import { WAIT_LIMIT_MS, waitFor } from "../support/poll.js";
-import { shell, signIn } from "../support/screens.js";
+import { DEMO_PASSWORD, shell, signIn } from "../support/screens.js";
 import { startSimulator } from "../support/sim.js";
+import { startWindowApp, waitForDesktopPage } from "../support/window-app.js";
 
 const CONTEXT = { viewport: { width: 1400, height: 1000 }, timezoneId: "Asia/Jakarta" };
 const envelope = (data) => ({
@@ -315,5 +316,66 @@ describe("home and reports", () => {
     await row.getByText("Terkonfirmasi").waitFor();
     assert.match(await row.innerText(), /\+6281299887766/);
     await page.getByText("Menunggu kode masuk…").waitFor({ state: "detached" });
+  });
+});
+
+// The charts in the app's own WebKitGTK window: the same canvas recoloured by the theme switch.
+describe("reports in the window", () => {
+  let sim;
+  let dirs;
+  let app;
+  before(async () => {
+    sim = await startSimulator();
+  });
+  after(async () => {
+    await app?.stop();
+    dirs?.remove();
+    await sim?.stop();
+  });
+
+  // Pixels of the customer-service chart's canvas near a colour, counted in the page.
+  const canvasPixels = (session, [r, g, b]) =>
+    session.execute(
+      `const canvas = document.querySelector(".cs canvas");
+      if (!canvas || canvas.width === 0) return 0;
+      const { data } = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+      let n = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        if (Math.abs(data[i] - ${r}) + Math.abs(data[i + 1] - ${g}) + Math.abs(data[i + 2] - ${b}) < 24) n += 1;
+      }
+      return n;`,
+    );
+
+  test("the report charts in light and dark", async () => {
+    dirs = makeAppDirs();
+    app = await startWindowApp(dirs);
+    const { session } = app;
+    await waitForDesktopPage(session);
+    const email = await waitFor(() => session.find("#login-email"), { what: "the login form" });
+    await session.type(email, "owner@demo.test");
+    await session.type(await session.find("#login-password"), DEMO_PASSWORD);
+    await session.click(await session.find("button[type=submit]"));
+    await session.click(
+      await waitFor(() => session.find('nav button[title="Laporan"]'), { what: "the rail" }),
+    );
+    await session.click(
+      await waitFor(() => session.find('button[aria-label="Terang"]'), {
+        what: "the theme switch",
+      }),
+    );
+    await waitFor(async () => (await canvasPixels(session, LIGHT_ACCENT)) > 500, {
+      what: "the chart's bars in the light accent",
+    });
+    await session.execute(
+      `document.querySelector(".cs canvas").scrollIntoView({ block: "center" });`,
+    );
+    await session.screenshot(artifactPath("reports window charts light"));
+
+    await session.click(await session.find('button[aria-label="Gelap"]'));
+    await waitFor(async () => (await canvasPixels(session, DARK_ACCENT)) > 500, {
+      what: "the chart's bars in the dark accent",
+    });
+    assert.equal(await canvasPixels(session, LIGHT_ACCENT), 0);
+    await session.screenshot(artifactPath("reports window charts dark"));
   });
 });

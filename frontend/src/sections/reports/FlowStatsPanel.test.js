@@ -25,10 +25,27 @@ const ROWS = [
   },
 ];
 const DOCS = [
-  { id: 1, name: "Order", nodes: [] },
+  {
+    id: 1,
+    name: "Order",
+    nodes: [
+      { id: "a", type: "message", text: "Halo" },
+      { id: "b", type: "ask", text: "Nomor pesanan Anda?" },
+    ],
+  },
   { id: 2, name: "Lama", nodes: [] },
 ];
-const STATS = { started: 8, completed: 5, to_agent: 2, abandoned: 1, in_progress: 0, drop_off: [] };
+const STATS = {
+  started: 8,
+  completed: 5,
+  to_agent: 2,
+  abandoned: 1,
+  in_progress: 0,
+  drop_off: [
+    { node_id: "b", abandoned: 1, escaped: 2 },
+    { node_id: "gone", abandoned: 0, escaped: 0 },
+  ],
+};
 
 let wrapper;
 afterEach(() => {
@@ -70,6 +87,8 @@ describe("FlowStatsPanel", () => {
     expect(wrapper.findAll("tbody tr")[1].classes()).toContain("off");
     expect(wrapper.get(".detail h3").text()).toBe("Detail: Order");
     expect(values()).toEqual(["8", "5 63%", "2 25%", "1 13%", "0"]);
+    expect(wrapper.get(".dropoff").text()).toContain("2. Tanya · Nomor pesanan Anda?");
+    expect(wrapper.get(".dropoff").text()).toContain("Langkah yang sudah dihapus");
   });
 
   it("a failed statistics call says so instead of reading as no chats", async () => {
@@ -81,6 +100,7 @@ describe("FlowStatsPanel", () => {
     );
     expect(wrapper.get(".detail [role=alert]").text()).toContain("permintaan gagal (HTTP 500)");
     expect(values()).toEqual(["—", "—", "—", "—", "—"]);
+    expect(wrapper.text()).not.toContain("Belum ada chat yang masuk ke flow ini");
   });
 
   it("keeps the statistics of the row chosen last", async () => {

@@ -22,13 +22,32 @@ const envelope = (data) => ({
   payload: { data, meta: null },
   errors: {},
 });
-// The campaigns and API keys belong to other screens' areas of the service; their answers are
-// set here so the home and report cards have something to show.
+// The campaigns, API keys and flow documents belong to other screens' areas of the service;
+// their answers are set here so the home and report cards have something to show.
 const CAMPAIGNS = [
   { id: 7, name: "Promo Akhir Tahun", status: "running", sent: 120, total: 400, pending: 250 },
   { id: 8, name: "Ucapan Natal", status: "scheduled", sent: 0, total: 0, pending: 0 },
   { id: 9, name: "Lama", status: "completed", sent: 10, total: 10, pending: 0 },
 ];
+// The flow documents and one flow's figures come from the automation area.
+const FLOW_DOCS = [
+  {
+    id: "flow-order",
+    name: "Cek status pesanan",
+    nodes: [
+      { id: "n1", type: "message", text: "Halo! Kami bantu cek pesanan Anda." },
+      { id: "n2", type: "ask", text: "Boleh kirim nomor pesanannya?" },
+    ],
+  },
+];
+const FLOW_STATS = {
+  started: 40,
+  completed: 22,
+  to_agent: 8,
+  abandoned: 6,
+  in_progress: 4,
+  drop_off: [{ node_id: "n2", abandoned: 6, escaped: 3 }],
+};
 const KEYS = [{ id: 1 }, { id: 2 }, { id: 3, revoked_at: "2026-01-02T00:00:00Z" }];
 
 // How many pixels of a PNG are within a small distance of a colour.
@@ -61,6 +80,11 @@ describe("home and reports", () => {
       json: envelope(CAMPAIGNS),
     });
     await suite.sim.control("POST", "force", { path: "/api/org/api-keys", json: envelope(KEYS) });
+    await suite.sim.control("POST", "force", { path: "/api/org/flows", json: envelope(FLOW_DOCS) });
+    await suite.sim.control("POST", "force", {
+      path: "/api/org/flows/flow-order/stats",
+      json: envelope(FLOW_STATS),
+    });
     suite.dirs = makeAppDirs();
     suite.host = await startBrowserHost(suite.dirs);
     suite.context = await suite.browser.newContext(CONTEXT);
@@ -266,6 +290,10 @@ describe("home and reports", () => {
       },
     );
     await flows.getByText(/Promo Lebaran\s*\(nonaktif\)/).waitFor();
+    await flows.getByRole("heading", { name: "Detail: Cek status pesanan" }).waitFor();
+    const dropoff = flows.locator(".dropoff");
+    await dropoff.getByText("2. Tanya · Boleh kirim nomor pesanannya?").waitFor();
+    await dropoff.getByRole("img", { name: "6 berhenti menjawab, 3 minta tim" }).waitFor();
 
     // Sent messages: the status filter.
     await tabs.getByRole("tab", { name: "Riwayat Pengiriman" }).click();

@@ -75,6 +75,7 @@ describe("ChartBox", () => {
     mountWith([1]);
     const chart = made[0];
     expect(chart.data.datasets[0].backgroundColor).toBe("#3449a2");
+    const values = chart.data.datasets[0].data;
 
     document.documentElement.style.setProperty("--accent", "#8b9cf5");
     themeStore.pref = "dark";
@@ -83,6 +84,7 @@ describe("ChartBox", () => {
     expect(made).toHaveLength(1);
     expect(chart.data.datasets[0].backgroundColor).toBe("#8b9cf5");
     expect(chart.options.scales.y.ticks.color).toBe("#8b9cf5");
+    expect(chart.data.datasets[0].data, "the parsed values are kept").toBe(values);
 
     wrapper.unmount();
     wrapper = null;

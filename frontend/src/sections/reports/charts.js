@@ -14,6 +14,8 @@ export function responseMinutes(trend) {
 function baseOptions(colour, trend) {
   return {
     animation: false,
+    // The buckets come sorted and one per label, so Chart.js can skip its own checks.
+    normalized: true,
     maintainAspectRatio: false,
     responsive: true,
     interaction: { mode: "index", intersect: false },
@@ -26,7 +28,8 @@ function baseOptions(colour, trend) {
     scales: {
       x: {
         grid: { display: false },
-        ticks: { color: colour("--muted"), maxRotation: 0, autoSkipPadding: 16 },
+        // A month of hours has 720 labels: size the axis from a sample instead of all.
+        ticks: { color: colour("--muted"), maxRotation: 0, autoSkipPadding: 16, sampleSize: 48 },
       },
       y: {
         beginAtZero: true,

@@ -48,12 +48,18 @@ async function open(report) {
     SaveText: () => true,
   });
   const org = await import("../../stores/org.js");
-  org.setOrgs([{ id: "o1", is_owner: true }], "o1");
+  org.setOrgs(
+    [
+      { id: "o1", is_owner: true },
+      { id: "o2", is_owner: true },
+    ],
+    "o1",
+  );
   const { toastList } = await import("../../stores/toast.js");
   const { default: CsReportPanel } = await import("./CsReportPanel.vue");
   wrapper = mount(CsReportPanel);
   await flushPromises();
-  return { host, toastList };
+  return { host, toastList, org };
 }
 
 const card = (label) =>
@@ -118,5 +124,29 @@ describe("CsReportPanel", () => {
     expect(name).toMatch(/^pelaso-cs-report-30d-\d{4}-\d{2}-\d{2}\.csv$/);
     expect(text.startsWith("\uFEFFrange,30d\r\n")).toBe(true);
     expect(text).toContain("\r\nRina,4,2,,,,1");
+  });
+});
+
+describe("CsReportPanel across organisations", () => {
+  it("another organisation starts on all numbers and drops the answers of the first", async () => {
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    const { host, org } = await open(async (query) => {
+      if (query.device_jid) {
+        await held;
+        return answerFor("24h", 30);
+      }
+      return answerFor("24h", 125);
+    });
+    await wrapper.get('select[aria-label="Perangkat"]').setValue(SHOP);
+    await flushPromises();
+    org.orgStore.id = "o2";
+    await flushPromises();
+    release();
+    await flushPromises();
+    const reports = host.calls.filter((c) => c.args[1] === "/api/org/reports/cs");
+    expect(reports.at(-1).args[2]).toEqual({ range: "24h" });
+    expect(wrapper.get('select[aria-label="Perangkat"]').element.value).toBe("");
+    expect(card("Median respons pertama")).toBe("2 mnt 5 dtk");
   });
 });

@@ -4,7 +4,7 @@
 import { ref, watch } from "vue";
 import { callApi } from "../../api/call.js";
 import { listDevices } from "../../format/report.js";
-import { onOrgReady } from "../../stores/org.js";
+import { onOrgReady, orgStore } from "../../stores/org.js";
 import { toast } from "../../stores/toast.js";
 import { createLatest } from "./latest.js";
 
@@ -52,9 +52,14 @@ export function useRangeReport(path) {
   watch([range, device], () => {
     if (key() !== requested) load();
   });
+  // Shown again, the panel keeps its choices; another organisation starts on all numbers.
+  let org = orgStore.id;
   onOrgReady(() => {
-    device.value = "";
-    answer.value = null;
+    if (org !== orgStore.id) {
+      org = orgStore.id;
+      device.value = "";
+      answer.value = null;
+    }
     load();
     loadDevices();
   });

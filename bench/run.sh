@@ -27,3 +27,5 @@ PELASO_BUILD_DIR="$build" "$top/bench/relay/run.sh"
 
 echo "== inbox page"
 PELASO_BUILD_DIR="$build" "$top/bench/inbox/run.sh"
+
+"$top/bench/charts/run.sh"

@@ -5,6 +5,7 @@ import { feedControlRoutes, resetFeeds } from "../routes/feeds-control.js";
 import { inboxControlRoutes } from "../routes/inbox-control.js";
 import { restartInbox } from "../routes/inbox-due.js";
 import { relayControlRoutes, resetRelay } from "../routes/relay-control.js";
+import { reportControlRoutes } from "../routes/reports-control.js";
 import { releaseControlRoutes } from "../routes/releases.js";
 import { userByEmail, userById } from "../store/queries.js";
 import {
@@ -158,5 +159,6 @@ export function createControlRouter() {
   inboxControlRoutes(router);
   releaseControlRoutes(router);
   relayControlRoutes(router);
+  reportControlRoutes(router);
   return router;
 }

@@ -12,6 +12,7 @@ import { meRoutes } from "./me.js";
 import { orgRoutes } from "./orgs.js";
 import { relayRoutes } from "./relay.js";
 import { releaseRoutes } from "./releases.js";
+import { reportRoutes } from "./reports.js";
 import { shellRoutes } from "./shell.js";
 import { storyRoutes } from "./stories.js";
 
@@ -33,6 +34,7 @@ const AREAS = [
   campaignRoutes,
   storyRoutes,
   aiRoutes,
+  reportRoutes,
 ];
 
 export function createApiRouter() {

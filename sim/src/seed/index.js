@@ -3,6 +3,7 @@ import { seedAi } from "./ai.js";
 import { seedCampaigns } from "./campaigns.js";
 import { seedDevices } from "./devices.js";
 import { seedOrgs } from "./orgs.js";
+import { seedReports } from "./reports.js";
 import { seedUsers } from "./users.js";
 
 // A fresh copy of the demo data; every reset starts from one.
@@ -14,5 +15,6 @@ export function createSeed() {
     automation: seedAutomation(),
     campaigns: seedCampaigns(),
     ai: seedAi(),
+    reports: seedReports(),
   };
 }

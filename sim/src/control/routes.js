@@ -3,9 +3,11 @@ import { createRouter } from "../http/router.js";
 import { jsonReply } from "../http/reply.js";
 import { feedControlRoutes, resetFeeds } from "../routes/feeds-control.js";
 import { inboxControlRoutes } from "../routes/inbox-control.js";
+import { pairingControlRoutes } from "../routes/pairing.js";
 import { restartInbox } from "../routes/inbox-due.js";
 import { relayControlRoutes, resetRelay } from "../routes/relay-control.js";
 import { releaseControlRoutes } from "../routes/releases.js";
+import { storyControlRoutes } from "../routes/stories.js";
 import { userByEmail, userById } from "../store/queries.js";
 import {
   controlBody,
@@ -158,5 +160,7 @@ export function createControlRouter() {
   inboxControlRoutes(router);
   releaseControlRoutes(router);
   relayControlRoutes(router);
+  pairingControlRoutes(router);
+  storyControlRoutes(router);
   return router;
 }

@@ -61,6 +61,8 @@ describe("contact stories", () => {
     );
     assert.equal(messages[0].text, "Cantik sekali, Bu!");
     assert.equal(messages[0].from_me, true);
+    const chats = await cs.data(cs.get("/api/wa/chats", { device_jid: SHOP }));
+    assert.equal(chats.find((c) => c.chat_jid === sent.chat_jid).name, "Bu Sri");
 
     const hidden = await cs.send("POST", "/api/wa/stories/reply", {
       id: "st-nadia-1",

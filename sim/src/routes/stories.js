@@ -2,8 +2,8 @@ import { controlBody, optionalBoolean, optionalInteger, optionalString } from ".
 import { HttpError, ok } from "../http/envelope.js";
 import { jsonReply } from "../http/reply.js";
 import { deviceByJid } from "../store/queries.js";
-import { bodyOf, deviceOf, invalid, queryText, textField } from "./inbox-common.js";
-import { replyAs } from "./inbox-events.js";
+import { bodyOf, deviceOf, findChat, invalid, queryText, textField } from "./inbox-common.js";
+import { replyAs, startChat } from "./inbox-events.js";
 import { chatToAnswer } from "./inbox-messages.js";
 import { messageMedia } from "./media-library.js";
 import { sendFile } from "./media.js";
@@ -57,7 +57,12 @@ function reply(ctx) {
   if (story.sender_phone === "") {
     throw new HttpError(422, "Nomor kontak ini disembunyikan WhatsApp");
   }
-  const chat = chatToAnswer(ctx, device, `${story.sender_phone}@s.whatsapp.net`);
+  const jid = `${story.sender_phone}@s.whatsapp.net`;
+  // A first answer starts the chat under the contact's name.
+  if (device.connected && !findChat(ctx, device.jid, jid)) {
+    startChat(ctx.store, device, jid, story.sender_name);
+  }
+  const chat = chatToAnswer(ctx, device, jid);
   const message = replyAs(ctx.store, ctx.user, chat, { text });
   return ok({ message_id: message.message_id, chat_jid: chat.chat_jid });
 }

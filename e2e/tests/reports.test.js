@@ -48,6 +48,29 @@ const FLOW_STATS = {
   in_progress: 4,
   drop_off: [{ node_id: "n2", abandoned: 6, escaped: 3 }],
 };
+// The flow list of the statistics tab, matching the documents above.
+const FLOW_ROWS = [
+  {
+    flow_id: "flow-order",
+    name: "Cek status pesanan",
+    enabled: true,
+    started: 40,
+    completed: 22,
+    to_agent: 8,
+    abandoned: 6,
+    in_progress: 4,
+  },
+  {
+    flow_id: "flow-lama",
+    name: "Promo Lebaran",
+    enabled: false,
+    started: 0,
+    completed: 0,
+    to_agent: 0,
+    abandoned: 0,
+    in_progress: 0,
+  },
+];
 const KEYS = [{ id: 1 }, { id: 2 }, { id: 3, revoked_at: "2026-01-02T00:00:00Z" }];
 
 // How many pixels of a PNG are within a small distance of a colour.
@@ -81,6 +104,10 @@ describe("home and reports", () => {
     });
     await suite.sim.control("POST", "force", { path: "/api/org/api-keys", json: envelope(KEYS) });
     await suite.sim.control("POST", "force", { path: "/api/org/flows", json: envelope(FLOW_DOCS) });
+    await suite.sim.control("POST", "force", {
+      path: "/api/org/flow-stats",
+      json: envelope(FLOW_ROWS),
+    });
     await suite.sim.control("POST", "force", {
       path: "/api/org/flows/flow-order/stats",
       json: envelope(FLOW_STATS),

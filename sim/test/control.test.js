@@ -199,7 +199,8 @@ describe("request log", () => {
         "Connection: close\r\n\r\n" +
         '{"a":1}',
     );
-    assert.match(answer, /^HTTP\/1\.1 405/);
+    // Pairing is a real route now: without a session it is refused, and still logged.
+    assert.match(answer, /^HTTP\/1\.1 401/);
 
     assert.deepEqual(await api.control("GET", "/requests"), {
       "/api/auth/authenticate": 1,

@@ -99,17 +99,17 @@ describe("traffic and customer-service report", () => {
     for (const [answer, status, message] of cases) assertFailure(await answer, status, message);
   });
 
-  test("flow statistics per range, a disabled flow with no starts", async () => {
+  test("flow statistics per range name every flow of the organisation, parts adding up", async () => {
     const owner = await inboxCaller(api);
+    const flows = await owner.data(owner.get("/api/org/flows"));
     const week = await owner.data(owner.get("/api/org/flow-stats", { range: "7d" }));
     const quarter = await owner.data(owner.get("/api/org/flow-stats", { range: "90d" }));
-    assert.equal(week.length, 3);
-    for (const row of quarter) {
+    assert.deepEqual(week.map((r) => r.flow_id).sort(), flows.map((f) => f.id).sort());
+    for (const row of [...week, ...quarter]) {
       const parts = row.completed + row.to_agent + row.abandoned + row.in_progress;
       assert.equal(parts, row.started, row.name);
     }
-    const off = quarter.find((r) => !r.enabled);
-    assert.equal(off.started, 0);
+    assert.ok(quarter.some((r) => !r.enabled));
     assert.ok(sum(quarter, "started") > sum(week, "started"));
   });
 });

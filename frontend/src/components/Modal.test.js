@@ -131,3 +131,21 @@ describe("Modal", () => {
     expect(document.activeElement).toBe(wrapper.get("#save").element);
   });
 });
+
+describe("Modal that only its own buttons close", () => {
+  it("ignores Escape and a backdrop press and has no ✕", async () => {
+    const closes = [];
+    const wrapper = mount(Modal, {
+      props: { open: true, title: "Secret", closable: false, onClose: () => closes.push(1) },
+      slots: { default: () => h("button", { id: "done" }, "Selesai") },
+      attachTo: document.body,
+    });
+    await nextTick();
+    key("Escape");
+    await wrapper.get(".backdrop").trigger("mousedown");
+    expect(closes).toEqual([]);
+    expect(wrapper.find('button[aria-label="Tutup"]').exists()).toBe(false);
+    expect(wrapper.find("#done").exists()).toBe(true);
+    wrapper.unmount();
+  });
+});

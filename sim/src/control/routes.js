@@ -3,10 +3,12 @@ import { createRouter } from "../http/router.js";
 import { jsonReply } from "../http/reply.js";
 import { feedControlRoutes, resetFeeds } from "../routes/feeds-control.js";
 import { inboxControlRoutes } from "../routes/inbox-control.js";
+import { pairingControlRoutes } from "../routes/pairing.js";
 import { restartInbox } from "../routes/inbox-due.js";
 import { relayControlRoutes, resetRelay } from "../routes/relay-control.js";
 import { reportControlRoutes } from "../routes/reports-control.js";
 import { releaseControlRoutes } from "../routes/releases.js";
+import { contactStoryControlRoutes } from "../routes/contact-stories.js";
 import { userByEmail, userById } from "../store/queries.js";
 import {
   controlBody,
@@ -160,5 +162,7 @@ export function createControlRouter() {
   releaseControlRoutes(router);
   relayControlRoutes(router);
   reportControlRoutes(router);
+  pairingControlRoutes(router);
+  contactStoryControlRoutes(router);
   return router;
 }

@@ -177,12 +177,17 @@ function statsFor(ctx, flow, days) {
   if (!base) {
     return { started: 0, completed: 0, to_agent: 0, abandoned: 0, in_progress: 0, drop_off: [] };
   }
+  const started = scale(base.started);
+  const completed = scale(base.completed);
+  const toAgent = scale(base.to_agent);
+  const abandoned = scale(base.abandoned);
   return {
-    started: scale(base.started),
-    completed: scale(base.completed),
-    to_agent: scale(base.to_agent),
-    abandoned: scale(base.abandoned),
-    in_progress: base.in_progress,
+    started,
+    completed,
+    to_agent: toAgent,
+    abandoned,
+    // Whatever is not finished one way or another is still inside, so the parts add up.
+    in_progress: Math.max(0, started - completed - toAgent - abandoned),
     drop_off: base.drop_off
       .map((d) => ({
         node_id: d.node_id,
@@ -227,5 +232,5 @@ export function flowRoutes({ http: router }) {
   router.post("/api/org/flows/:id/duplicate", duplicateFlow, MANAGE);
   router.get("/api/org/flows/:id/live", liveCount, MANAGE);
   router.get("/api/org/flows/:id/stats", flowStats, MANAGE);
-  router.get("/api/org/flow-stats", allFlowStats, { permission: "org.report.view" });
+  router.get("/api/org/flow-stats", allFlowStats, { permission: "org.flow.manage" });
 }

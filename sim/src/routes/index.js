@@ -1,19 +1,23 @@
 import { createRouter } from "../http/router.js";
 import { aiRoutes } from "./ai.js";
+import { apiKeyRoutes } from "./api-keys.js";
 import { authRoutes } from "./auth.js";
 import { automationRoutes } from "./automation.js";
 import { campaignRoutes } from "./campaigns.js";
 import { deviceRoutes } from "./devices.js";
 import { echoRoutes } from "./echo.js";
 import { feedRoutes } from "./feeds.js";
+import { inboundHookRoutes } from "./inbound-hooks.js";
 import { inboxRoutes } from "./inbox.js";
 import { mediaRoutes } from "./media.js";
 import { meRoutes } from "./me.js";
 import { orgRoutes } from "./orgs.js";
+import { pairingRoutes } from "./pairing.js";
 import { relayRoutes } from "./relay.js";
 import { releaseRoutes } from "./releases.js";
 import { reportRoutes } from "./reports.js";
 import { shellRoutes } from "./shell.js";
+import { contactStoryRoutes } from "./contact-stories.js";
 import { storyRoutes } from "./stories.js";
 
 // Each area registers its HTTP routes on `http` and its WebSocket endpoints on
@@ -35,6 +39,10 @@ const AREAS = [
   storyRoutes,
   aiRoutes,
   reportRoutes,
+  pairingRoutes,
+  apiKeyRoutes,
+  inboundHookRoutes,
+  contactStoryRoutes,
 ];
 
 export function createApiRouter() {

@@ -35,7 +35,7 @@ function sendBody(ctx, body) {
 
 // A media file with ranges: 200 whole, 206 with Content-Range for one satisfiable range, 416
 // with "bytes */size" for an unsatisfiable one. HEAD answers the same headers without a body.
-function sendFile(ctx, media, fileName) {
+export function sendFile(ctx, media, fileName) {
   if (!media) throw new HttpError(404, "Media tidak ditemukan");
   const { bytes, contentType } = media;
   const range = parseRange(ctx.req.headers.range, bytes.length);

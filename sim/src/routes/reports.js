@@ -8,10 +8,8 @@ import { RANGES, noise, seriesOf } from "./reports-series.js";
 // history of sent messages, one-time code verifications, the activity log and the
 // organisation's members.
 const REPORT = "org.report.view";
-const FLOWS = "org.flow.manage";
 const ACTIVITY = "org.activity.view";
 const RETENTION_DAYS = 30;
-const FLOW_RANGES = { "7d": 7, "30d": 30, "90d": 90 };
 const SENT_STATUSES = ["sent", "delivered", "read"];
 const VERIFY_STATUSES = ["pending", "confirmed", "expired"];
 const VIAS = ["dashboard", "api", "auto_reply", "broadcast", "phone"];
@@ -154,35 +152,6 @@ function csReport(ctx) {
     })),
     agents: agentsOf(ctx, range, Math.max(1, answered / 5)),
   });
-}
-
-// Flows come from the automation area when it keeps them, else from the demo list.
-function flowsOf(ctx) {
-  const own = Array.isArray(ctx.store.db.flows) ? ctx.store.db.flows : ctx.store.db.reports.flows;
-  return own.filter((f) => f.org_id === ctx.org.id);
-}
-
-function flowStats(ctx) {
-  const days = FLOW_RANGES[rangeOf(ctx, FLOW_RANGES)];
-  return ok(
-    flowsOf(ctx).map((flow) => {
-      const r = noise(`${flow.id}|flow`);
-      const started = flow.enabled ? Math.round(days * (2 + 6 * r)) : 0;
-      const completed = Math.round(started * 0.55);
-      const toAgent = Math.round(started * 0.2);
-      const abandoned = Math.round(started * 0.15);
-      return {
-        flow_id: flow.id,
-        name: flow.name,
-        enabled: Boolean(flow.enabled),
-        started,
-        completed,
-        to_agent: toAgent,
-        abandoned,
-        in_progress: started - completed - toAgent - abandoned,
-      };
-    }),
-  );
 }
 
 // Page and per_page from the query, 1 and 10 unless given; 422 when not numbers.
@@ -398,7 +367,6 @@ function members(ctx) {
 export function reportRoutes({ http: router }) {
   router.get("/api/wa/traffic", traffic, { permission: READ });
   router.get("/api/org/reports/cs", csReport, { permission: REPORT });
-  router.get("/api/org/flow-stats", flowStats, { permission: FLOWS });
   router.get("/api/wa/sent-messages", sentMessages, { permission: READ });
   router.get("/api/org/verifications", verifications, { permission: READ });
   router.get("/api/org/activity", activity, { permission: ACTIVITY });

@@ -4,6 +4,8 @@ import { seedCampaigns } from "./campaigns.js";
 import { seedDevices } from "./devices.js";
 import { seedOrgs } from "./orgs.js";
 import { seedReports } from "./reports.js";
+import { seedConnections } from "./connections.js";
+import { seedStories } from "./contact-stories.js";
 import { seedUsers } from "./users.js";
 
 // A fresh copy of the demo data; every reset starts from one.
@@ -16,5 +18,7 @@ export function createSeed() {
     campaigns: seedCampaigns(),
     ai: seedAi(),
     reports: seedReports(),
+    connections: seedConnections(),
+    stories: seedStories(),
   };
 }

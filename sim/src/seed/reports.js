@@ -10,15 +10,6 @@ const CLINIC = "6281398765432@s.whatsapp.net";
 const MIN = 60_000;
 const HOUR = 60 * MIN;
 
-// Flow statistics when the automation area keeps no flows of its own: per flow the
-// share of chats that completed, went to the team, stopped answering or are still inside.
-export const DEMO_FLOWS = Object.freeze([
-  { id: "flow-order", org_id: BATIK_ORG_ID, name: "Cek status pesanan", enabled: true },
-  { id: "flow-katalog", org_id: BATIK_ORG_ID, name: "Katalog batik", enabled: true },
-  { id: "flow-lama", org_id: BATIK_ORG_ID, name: "Promo Lebaran", enabled: false },
-  { id: "flow-daftar", org_id: KLINIK_ORG_ID, name: "Pendaftaran pasien", enabled: true },
-]);
-
 const CUSTOMERS = [
   ["6281311220001@s.whatsapp.net", "Budi Santoso"],
   ["6281311220002@s.whatsapp.net", "Siti Rahayu"],
@@ -149,7 +140,6 @@ export function seedReports() {
     { jid: WAREHOUSE, name: "Gudang Pekalongan" },
   ];
   return {
-    flows: DEMO_FLOWS.map((f) => ({ ...f })),
     sent: [
       ...sentRows(BATIK_ORG_ID, batik, 34),
       ...sentRows(KLINIK_ORG_ID, [{ jid: CLINIC, name: "Pendaftaran Pasien" }], 6),

@@ -1,0 +1,86 @@
+// The pairing dialog's clock: a code lives CODE_SECONDS, and while the dialog is open the
+// device list is reloaded every RELOAD_MS so a scanned number shows up. Both timers stop when
+// the dialog closes or the screen is hidden (pause), and come back when it is shown (resume).
+import { reactive } from "vue";
+
+export const CODE_SECONDS = 20;
+export const RELOAD_MS = 3000;
+
+/**
+ * `fetchCode()` resolves to the image of a new code (or throws); `reload()` loads the list;
+ * `onError(err)` shows a failure. Returns {state, request, close, pause, resume, dispose}.
+ */
+export function createPairing({ fetchCode, reload, onError, now = () => Date.now() }) {
+  const state = reactive({ open: false, busy: false, image: "", seconds: 0 });
+  let countdown = null;
+  let polling = null;
+  let expiresAt = 0;
+  let generation = 0;
+  let gone = false;
+
+  function tick() {
+    state.seconds = Math.max(0, Math.ceil((expiresAt - now()) / 1000));
+    if (state.seconds === 0) stopCountdown();
+  }
+
+  function stopCountdown() {
+    clearInterval(countdown);
+    countdown = null;
+  }
+
+  function stopTimers() {
+    stopCountdown();
+    clearInterval(polling);
+    polling = null;
+  }
+
+  function startTimers() {
+    stopTimers();
+    tick();
+    if (state.seconds > 0) countdown = setInterval(tick, 1000);
+    polling = setInterval(reload, RELOAD_MS);
+  }
+
+  /** A new code: opens the dialog on success; a failure leaves everything as it was. */
+  async function request() {
+    if (state.busy || gone) return;
+    const mine = generation;
+    state.busy = true;
+    try {
+      const image = await fetchCode();
+      // The dialog was closed (or the panel went away) while the code was on its way.
+      if (gone || mine !== generation) return;
+      state.image = image;
+      expiresAt = now() + CODE_SECONDS * 1000;
+      state.open = true;
+      startTimers();
+    } catch (err) {
+      if (!gone) onError(err);
+    } finally {
+      state.busy = false;
+    }
+  }
+
+  function close() {
+    if (!state.open) return;
+    generation += 1;
+    state.open = false;
+    state.image = "";
+    stopTimers();
+    reload();
+  }
+
+  return {
+    state,
+    request,
+    close,
+    pause: stopTimers,
+    resume: () => {
+      if (state.open && !gone) startTimers();
+    },
+    dispose: () => {
+      gone = true;
+      stopTimers();
+    },
+  };
+}

@@ -3,6 +3,7 @@ import { createRouter } from "../http/router.js";
 import { jsonReply } from "../http/reply.js";
 import { feedControlRoutes, resetFeeds } from "../routes/feeds-control.js";
 import { inboxControlRoutes } from "../routes/inbox-control.js";
+import { notificationControlRoutes } from "../routes/notifications.js";
 import { restartInbox } from "../routes/inbox-due.js";
 import { relayControlRoutes, resetRelay } from "../routes/relay-control.js";
 import { releaseControlRoutes } from "../routes/releases.js";
@@ -158,5 +159,6 @@ export function createControlRouter() {
   inboxControlRoutes(router);
   releaseControlRoutes(router);
   relayControlRoutes(router);
+  notificationControlRoutes(router);
   return router;
 }

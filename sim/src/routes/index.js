@@ -1,15 +1,18 @@
 import { createRouter } from "../http/router.js";
 import { authRoutes } from "./auth.js";
+import { contactRoutes } from "./contacts.js";
 import { deviceRoutes } from "./devices.js";
 import { echoRoutes } from "./echo.js";
 import { feedRoutes } from "./feeds.js";
 import { inboxRoutes } from "./inbox.js";
 import { mediaRoutes } from "./media.js";
+import { notificationRoutes } from "./notifications.js";
 import { meRoutes } from "./me.js";
 import { orgRoutes } from "./orgs.js";
 import { relayRoutes } from "./relay.js";
 import { releaseRoutes } from "./releases.js";
 import { shellRoutes } from "./shell.js";
+import { teamChatRoutes } from "./team-chat.js";
 
 // Each area registers its HTTP routes on `http` and its WebSocket endpoints on
 // `ws` (matched as GET).
@@ -25,6 +28,9 @@ const AREAS = [
   mediaRoutes,
   relayRoutes,
   shellRoutes,
+  contactRoutes,
+  teamChatRoutes,
+  notificationRoutes,
 ];
 
 export function createApiRouter() {

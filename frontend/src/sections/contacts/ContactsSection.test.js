@@ -124,6 +124,25 @@ describe("ContactsSection list", () => {
     expect(wrapper.get('input[type="search"]').element.value).toBe("");
   });
 
+  it("a picture that fails to load gives way to initials and is not tried again", async () => {
+    await mountSection({
+      "GET /api/org/contacts": (b, q) => ({
+        data: q.page === "1" ? [person(5, { avatar: "/api/media/foto.jpg" })] : PAGES[2],
+        meta: metaOf(Number(q.page)),
+      }),
+    });
+    const pager = (n) => wrapper.findAll(".pager button").at(n);
+    await wrapper.get("tbody img").trigger("error");
+    expect(wrapper.find("tbody img").exists()).toBe(false);
+    expect(wrapper.get("tbody .avatar").text()).toBe("O5");
+    await pager(1).trigger("click");
+    await flushPromises();
+    await pager(0).trigger("click");
+    await flushPromises();
+    expect(names()).toEqual(["Orang 5"]);
+    expect(wrapper.find("tbody img").exists()).toBe(false);
+  });
+
   it("a failed load shows an error state, not the empty text", async () => {
     await mountSection({
       "GET /api/org/contacts": () => {

@@ -4,6 +4,7 @@ import { jsonReply } from "../http/reply.js";
 import { feedControlRoutes, resetFeeds } from "../routes/feeds-control.js";
 import { inboxControlRoutes } from "../routes/inbox-control.js";
 import { pairingControlRoutes } from "../routes/pairing.js";
+import { notificationControlRoutes } from "../routes/notifications.js";
 import { restartInbox } from "../routes/inbox-due.js";
 import { relayControlRoutes, resetRelay } from "../routes/relay-control.js";
 import { reportControlRoutes } from "../routes/reports-control.js";
@@ -164,5 +165,6 @@ export function createControlRouter() {
   reportControlRoutes(router);
   pairingControlRoutes(router);
   contactStoryControlRoutes(router);
+  notificationControlRoutes(router);
   return router;
 }

@@ -2,44 +2,11 @@ import { HttpError, ok, validationError } from "../http/envelope.js";
 import { readJson } from "../http/request.js";
 import { devicesOf } from "../store/queries.js";
 import { deviceView } from "../views/device.js";
-import { AGENT_ID, OWNER_ID } from "../seed/users.js";
 
-// What the desktop shell asks for around the inbox: the unread counters of its bell and
-// team-chat badge, and the per-number relay lists of the relay dialog.
+// What the desktop shell asks for around the inbox: the per-number relay lists of the relay
+// dialog. (The bell's counter and the team threads live in notifications.js and team-chat.js.)
 
 const MAX_RELAYS = 5;
-
-// Seeded unread counts; per store database, so a reset brings them back.
-const UNREAD_NOTIFICATIONS = { [OWNER_ID]: 3, [AGENT_ID]: 1 };
-const counters = new WeakMap();
-
-function countersOf(store) {
-  let state = counters.get(store.db);
-  if (!state) {
-    state = { notifications: { ...UNREAD_NOTIFICATIONS } };
-    counters.set(store.db, state);
-  }
-  return state;
-}
-
-function unreadCount(ctx) {
-  return ok({ unread_count: countersOf(ctx.store).notifications[ctx.user.id] ?? 0 });
-}
-
-// The shared thread with every member, then one private thread per colleague.
-function teamThreads(ctx) {
-  const colleagues = ctx.org.members.filter((m) => m.user_id !== ctx.user.id);
-  const users = ctx.store.db.users;
-  return ok([
-    { peer_id: null, name: "Semua anggota", last_at: "", unread: colleagues.length > 0 ? 2 : 0 },
-    ...colleagues.map((m) => ({
-      peer_id: m.user_id,
-      name: users.find((u) => u.id === m.user_id)?.full_name ?? "",
-      last_at: "",
-      unread: 1,
-    })),
-  ]);
-}
 
 function relayList(value) {
   if (!Array.isArray(value)) throw validationError({ relays: ["Relay harus berupa daftar."] });
@@ -70,7 +37,5 @@ function setRelays(ctx) {
 }
 
 export function shellRoutes({ http: router }) {
-  router.get("/api/notifications/unread-count", unreadCount);
-  router.get("/api/org/team-chat/threads", teamThreads, { org: true });
   router.patch("/api/wa/devices", setRelays, { permission: "org.device.manage" });
 }

@@ -2,10 +2,12 @@ import { seedAutomation } from "./automation.js";
 import { seedAi } from "./ai.js";
 import { seedCampaigns } from "./campaigns.js";
 import { seedDevices } from "./devices.js";
+import { seedNotifications } from "./notifications.js";
 import { seedOrgs } from "./orgs.js";
 import { seedReports } from "./reports.js";
 import { seedConnections } from "./connections.js";
 import { seedStories } from "./contact-stories.js";
+import { seedTeamChat } from "./team-chat.js";
 import { seedUsers } from "./users.js";
 
 // A fresh copy of the demo data; every reset starts from one.
@@ -20,5 +22,7 @@ export function createSeed() {
     reports: seedReports(),
     connections: seedConnections(),
     stories: seedStories(),
+    teamChat: seedTeamChat(),
+    notifications: seedNotifications(),
   };
 }

@@ -1,0 +1,72 @@
+// Contacts, team chat and notifications in the app's own WebKitGTK window: each screen drawn
+// with the service's data, photographed in the light and the dark theme.
+import { after, before, describe, test } from "node:test";
+import { makeAppDirs } from "../support/app-dirs.js";
+import { artifactPath } from "../support/artifacts.js";
+import { waitFor } from "../support/poll.js";
+import { DEMO_PASSWORD } from "../support/screens.js";
+import { startSimulator } from "../support/sim.js";
+import { startWindowApp, waitForDesktopPage } from "../support/window-app.js";
+
+const SCREENS = [
+  // [rail title, text the screen shows once its data is in]
+  ["Kontak", "Hartini (Reseller Solo)"],
+  ["Chat Tim", "Semua anggota"],
+  ["Notifikasi", "Pelanggan menunggu"],
+];
+
+describe("window: contacts, team chat and notifications", () => {
+  let sim;
+  let dirs;
+  let app;
+
+  before(async () => {
+    sim = await startSimulator();
+    await sim.reset();
+    dirs = makeAppDirs();
+    app = await startWindowApp(dirs);
+  });
+  after(async () => {
+    await app?.stop();
+    dirs?.remove();
+    await sim?.stop();
+  });
+
+  test("each screen in both themes", async () => {
+    const { session } = app;
+    await waitForDesktopPage(session);
+    await session.type(await session.find("#login-email"), "owner@demo.test");
+    await session.type(await session.find("#login-password"), DEMO_PASSWORD);
+    await session.click(await session.find("button[type=submit]"));
+    await waitFor(() => session.execute(`return document.body.innerText.includes("Terhubung");`), {
+      what: "the signed-in inbox",
+    });
+    for (const [title, shows] of SCREENS) {
+      const entry =
+        title === "Notifikasi"
+          ? 'header button[title="Notifikasi"]'
+          : `nav[aria-label="Menu utama"] button[title="${title}"]`;
+      await session.click(await session.find(entry));
+      await waitFor(
+        () =>
+          session.execute(
+            `return document.querySelector('main, body').innerText.includes(${JSON.stringify(shows)});`,
+          ),
+        { what: `the ${title} screen with its data` },
+      );
+      for (const [theme, label] of [
+        ["light", "Terang"],
+        ["dark", "Gelap"],
+      ]) {
+        await session.click(
+          await session.find(`[role="group"][aria-label="Tema"] [aria-label="${label}"]`),
+        );
+        await waitFor(
+          () => session.execute(`return document.documentElement.dataset.theme === "${theme}";`),
+          { what: `the ${theme} theme` },
+        );
+        await session.screenshot(artifactPath(`window contacts-team ${title} ${theme}`));
+      }
+    }
+  });
+});

@@ -22,6 +22,9 @@ export default defineConfig({
     include: ["src/**/*.test.js"],
     setupFiles: ["src/testing/setup.js"],
     restoreMocks: true,
+    // Mount tests that load whole screens take a few seconds on a busy 2-core machine; the
+    // limit only catches a test that hangs.
+    testTimeout: 20_000,
     // Dates are shown in the local zone; the tests pin it so their expectations hold anywhere.
     env: { TZ: "Asia/Jakarta" },
   },

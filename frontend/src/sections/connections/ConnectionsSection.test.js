@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { KeepAlive, h, ref } from "vue";
 import { flushPromises, mount } from "@vue/test-utils";
 import { installFakeHost, removeFakeHost } from "../../testing/fakeHost.js";
 
@@ -18,7 +19,7 @@ afterEach(() => {
 
 // The section over a fake service: `routes` maps "METHOD /path" to a function of the body
 // (a thrown text is the service's error); every call is kept in `sent`.
-async function open({ who = MANAGER, routes = {} } = {}) {
+async function open({ who = MANAGER, routes = {}, shown } = {}) {
   const sent = [];
   const service = {
     "GET /api/wa/devices": () => [
@@ -42,10 +43,15 @@ async function open({ who = MANAGER, routes = {} } = {}) {
   core.setOrgs([who], 1);
   const { default: ConnectionsSection } = await import("../ConnectionsSection.vue");
   const { default: ConfirmHost } = await import("../../components/ConfirmHost.vue");
+  // With `shown` (a ref) the section sits in a keep-alive frame that hides and shows it, as
+  // the shell keeps its screens.
+  const section = () => h(ConnectionsSection, { user: {} });
   wrapper = mount(
     {
-      components: { ConnectionsSection, ConfirmHost },
-      template: "<ConnectionsSection :user='{}' /><ConfirmHost />",
+      setup: () => () => [
+        shown ? h(KeepAlive, null, [shown.value ? section() : null]) : section(),
+        h(ConfirmHost),
+      ],
     },
     { attachTo: document.body },
   );
@@ -119,6 +125,28 @@ describe("devices panel", () => {
     expect(wrapper.find('img[alt="Scan dengan WhatsApp"]').exists()).toBe(false);
     await vi.advanceTimersByTimeAsync(30_000);
     expect(count("GET /api/wa/devices")).toBe(8);
+  });
+
+  it("stops refreshing while the section is hidden and picks up again when shown", async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: false });
+    const shown = ref(true);
+    const { count } = await open({
+      shown,
+      routes: { "POST /api/wa/devices": () => ({ qr: "2@abc,def" }) },
+    });
+    await button("Pairing Perangkat").trigger("click");
+    await vi.waitFor(() => expect(wrapper.find("img").exists()).toBe(true));
+    await vi.advanceTimersByTimeAsync(3000);
+    expect(count("GET /api/wa/devices")).toBe(2);
+    shown.value = false;
+    await vi.advanceTimersByTimeAsync(30_000);
+    expect(count("GET /api/wa/devices")).toBe(2);
+    shown.value = true;
+    await flushPromises();
+    expect(count("GET /api/wa/devices")).toBe(3); // shown again: one reload
+    await vi.advanceTimersByTimeAsync(3000);
+    expect(count("GET /api/wa/devices")).toBe(4); // the open dialog refreshes again
+    expect(button("Minta kode baru")).toBeDefined(); // the code aged while hidden
   });
 });
 

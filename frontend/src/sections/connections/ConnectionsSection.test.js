@@ -187,6 +187,11 @@ describe("API keys", () => {
     await wrapper.get(".backdrop").trigger("mousedown");
     await flushPromises();
     expect(wrapper.find('[data-testid="secret-value"]').exists()).toBe(true);
+    const writeText = vi.fn(async () => {});
+    Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
+    await button("Salin").trigger("click");
+    await flushPromises();
+    expect(writeText).toHaveBeenCalledWith("X-Client-Id: ck_1\nX-Client-Secret: sk_TOPSECRET");
     await button("Selesai").trigger("click");
     await flushPromises();
     expect(wrapper.html()).not.toContain("sk_TOPSECRET");

@@ -77,6 +77,24 @@ describe("connections tabs", () => {
     expect(button("Keluar")).toBeUndefined();
   });
 
+  it("follows a change of organisation: tabs, rights and the numbers listed", async () => {
+    const { core, count } = await open({ who: org(["org.chat.read"]) });
+    core.setOrgs([org(["org.chat.read"]), { id: 2, name: "Klinik", is_owner: true }], 2);
+    await flushPromises();
+    expect(wrapper.findAll('[role="tab"]').map((t) => t.text())).toEqual([
+      "Device WhatsApp",
+      "Kunci API",
+      "Webhook Masuk",
+    ]);
+    expect(button("Pairing Perangkat")).toBeDefined();
+    expect(
+      rowOf(SHOP)
+        .findAll("button")
+        .map((b) => b.text()),
+    ).toEqual(["Keluar"]);
+    expect(count("GET /api/wa/devices")).toBe(2);
+  });
+
   it("starts a key manager on the keys tab", async () => {
     await open({ who: org(["org.api-key.manage"]) });
     const tabs = wrapper.findAll('[role="tab"]');

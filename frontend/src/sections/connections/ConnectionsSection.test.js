@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { KeepAlive, h, ref } from "vue";
 import { flushPromises, mount } from "@vue/test-utils";
 import { installFakeHost, removeFakeHost } from "../../testing/fakeHost.js";
 
@@ -18,7 +19,7 @@ afterEach(() => {
 
 // The section over a fake service: `routes` maps "METHOD /path" to a function of the body
 // (a thrown text is the service's error); every call is kept in `sent`.
-async function open({ who = MANAGER, routes = {} } = {}) {
+async function open({ who = MANAGER, routes = {}, shown } = {}) {
   const sent = [];
   const service = {
     "GET /api/wa/devices": () => [
@@ -42,10 +43,15 @@ async function open({ who = MANAGER, routes = {} } = {}) {
   core.setOrgs([who], 1);
   const { default: ConnectionsSection } = await import("../ConnectionsSection.vue");
   const { default: ConfirmHost } = await import("../../components/ConfirmHost.vue");
+  // With `shown` (a ref) the section sits in a keep-alive frame that hides and shows it, as
+  // the shell keeps its screens.
+  const section = () => h(ConnectionsSection, { user: {} });
   wrapper = mount(
     {
-      components: { ConnectionsSection, ConfirmHost },
-      template: "<ConnectionsSection :user='{}' /><ConfirmHost />",
+      setup: () => () => [
+        shown ? h(KeepAlive, null, [shown.value ? section() : null]) : section(),
+        h(ConfirmHost),
+      ],
     },
     { attachTo: document.body },
   );
@@ -69,6 +75,24 @@ describe("connections tabs", () => {
     expect(rowOf(STORE).text()).toContain("Gudang");
     expect(button("Pairing Perangkat")).toBeUndefined();
     expect(button("Keluar")).toBeUndefined();
+  });
+
+  it("follows a change of organisation: tabs, rights and the numbers listed", async () => {
+    const { core, count } = await open({ who: org(["org.chat.read"]) });
+    core.setOrgs([org(["org.chat.read"]), { id: 2, name: "Klinik", is_owner: true }], 2);
+    await flushPromises();
+    expect(wrapper.findAll('[role="tab"]').map((t) => t.text())).toEqual([
+      "Device WhatsApp",
+      "Kunci API",
+      "Webhook Masuk",
+    ]);
+    expect(button("Pairing Perangkat")).toBeDefined();
+    expect(
+      rowOf(SHOP)
+        .findAll("button")
+        .map((b) => b.text()),
+    ).toEqual(["Keluar"]);
+    expect(count("GET /api/wa/devices")).toBe(2);
   });
 
   it("starts a key manager on the keys tab", async () => {
@@ -120,6 +144,28 @@ describe("devices panel", () => {
     await vi.advanceTimersByTimeAsync(30_000);
     expect(count("GET /api/wa/devices")).toBe(8);
   });
+
+  it("stops refreshing while the section is hidden and picks up again when shown", async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: false });
+    const shown = ref(true);
+    const { count } = await open({
+      shown,
+      routes: { "POST /api/wa/devices": () => ({ qr: "2@abc,def" }) },
+    });
+    await button("Pairing Perangkat").trigger("click");
+    await vi.waitFor(() => expect(wrapper.find("img").exists()).toBe(true));
+    await vi.advanceTimersByTimeAsync(3000);
+    expect(count("GET /api/wa/devices")).toBe(2);
+    shown.value = false;
+    await vi.advanceTimersByTimeAsync(30_000);
+    expect(count("GET /api/wa/devices")).toBe(2);
+    shown.value = true;
+    await flushPromises();
+    expect(count("GET /api/wa/devices")).toBe(3); // shown again: one reload
+    await vi.advanceTimersByTimeAsync(3000);
+    expect(count("GET /api/wa/devices")).toBe(4); // the open dialog refreshes again
+    expect(button("Minta kode baru")).toBeDefined(); // the code aged while hidden
+  });
 });
 
 describe("API keys", () => {
@@ -159,6 +205,11 @@ describe("API keys", () => {
     await wrapper.get(".backdrop").trigger("mousedown");
     await flushPromises();
     expect(wrapper.find('[data-testid="secret-value"]').exists()).toBe(true);
+    const writeText = vi.fn(async () => {});
+    Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
+    await button("Salin").trigger("click");
+    await flushPromises();
+    expect(writeText).toHaveBeenCalledWith("X-Client-Id: ck_1\nX-Client-Secret: sk_TOPSECRET");
     await button("Selesai").trigger("click");
     await flushPromises();
     expect(wrapper.html()).not.toContain("sk_TOPSECRET");

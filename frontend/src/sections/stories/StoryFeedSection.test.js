@@ -179,6 +179,26 @@ describe("story feed", () => {
     expect(wrapper.find(".grid").exists()).toBe(false);
   });
 
+  it("a video plays through the host and, when it ends, the next story follows", async () => {
+    await open({
+      byDevice: {
+        [SHOP]: {
+          stories: [story("joko-2", 5, JOKO), story("joko-1", 9, JOKO, { kind: "video" })],
+        },
+      },
+    });
+    await tile("Pak Joko").trigger("click");
+    await flushPromises(); // the host names its media address for players
+    const video = wrapper.get(".viewer video");
+    expect(video.attributes("src")).toBe(
+      "http://127.0.0.1:9/s3cret/api/wa/stories/media?id=joko-1",
+    );
+    expect(video.attributes()).toMatchObject({ autoplay: "", controls: "", playsinline: "" });
+    await video.trigger("ended");
+    expect(shownText()).toContain("joko-2");
+    expect(wrapper.find(".viewer video").exists()).toBe(false);
+  });
+
   it("a medium that fails says so and still counts as seen", async () => {
     await open();
     await tile("Bu Sri").trigger("click");

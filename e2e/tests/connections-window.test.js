@@ -1,0 +1,80 @@
+// The connections screen and the story feed in the app's own WebKitGTK window: the QR code
+// drawn by the page, and a story's picture and video fetched through the host's media paths.
+import assert from "node:assert/strict";
+import { after, afterEach, before, describe, test } from "node:test";
+import { makeAppDirs } from "../support/app-dirs.js";
+import { artifactPath } from "../support/artifacts.js";
+import { waitFor } from "../support/poll.js";
+import { DEMO_PASSWORD } from "../support/screens.js";
+import { startSimulator } from "../support/sim.js";
+import { startWindowApp, waitForDesktopPage } from "../support/window-app.js";
+
+const railButton = (label) => `nav[aria-label="Menu utama"] button[title="${label}"]`;
+
+describe("window: connections and stories", () => {
+  let sim;
+  let dirs;
+  let app;
+
+  before(async () => {
+    sim = await startSimulator();
+  });
+  after(async () => {
+    await sim?.stop();
+  });
+  afterEach(async (t) => {
+    await app?.session.screenshot(artifactPath(`window ${t.name}`)).catch(() => {});
+    await app?.stop();
+    app = null;
+    dirs?.remove();
+  });
+
+  test("shows a pairing code and plays a contact's stories through the host", async () => {
+    await sim.reset();
+    dirs = makeAppDirs();
+    app = await startWindowApp(dirs);
+    const { session } = app;
+    await waitForDesktopPage(session);
+    await session.type(await session.find("#login-email"), "owner@demo.test");
+    await session.type(await session.find("#login-password"), DEMO_PASSWORD);
+    await session.click(await session.find("button[type=submit]"));
+
+    const connections = await waitFor(() => session.find(railButton("Koneksi")), {
+      what: "the rail with Koneksi",
+    });
+    await session.click(connections);
+    await session.click(
+      await waitFor(() => session.findByXPath("//button[normalize-space()='Pairing Perangkat']"), {
+        what: "the pairing button",
+      }),
+    );
+    const qrWidth = () =>
+      session.execute(`
+        const img = document.querySelector('img[alt="Scan dengan WhatsApp"]');
+        return img && img.complete ? img.naturalWidth : 0;`);
+    assert.equal(await waitFor(qrWidth, { what: "the QR code" }), 320);
+    await session.screenshot(artifactPath("window connections pairing"));
+    await session.click(await session.find('[role="dialog"] button[aria-label="Tutup"]'));
+
+    await session.click(await session.find(railButton("Story Kontak")));
+    await session.click(
+      await waitFor(() => session.find('button[aria-label="Lihat story Bu Sri"]'), {
+        what: "Bu Sri's stories",
+      }),
+    );
+    await session.click(await session.find('button[aria-label="Story berikutnya"]'));
+    const picture = () =>
+      session.execute(`
+        const img = document.querySelector('.viewer .stage img');
+        return img && img.complete && img.naturalWidth > 0;`);
+    await waitFor(picture, { what: "the story's picture through the host" });
+    await session.screenshot(artifactPath("window story feed"));
+
+    await session.click(await session.find('button[aria-label="Lihat story Pak Joko"]'));
+    const video = () =>
+      session.execute(`
+        const v = document.querySelector('.viewer .stage video');
+        return v && v.readyState >= 1 ? v.videoWidth : 0;`);
+    assert.ok((await waitFor(video, { what: "the story's video through the host" })) > 0);
+  });
+});

@@ -49,9 +49,30 @@ std::unique_ptr<pelaso::platform::Shell> makeShell([[maybe_unused]] int argc,
   return pelaso::platform::makeGtkShell();
 }
 
+void printUsage() {
+  std::cout << "Usage: pelaso-chat [--hidden]\n"
+               "The desktop client of the Pelaso customer-service service for WhatsApp.\n\n"
+               "  --hidden     start in the tray without showing the window\n"
+               "  --help       print this text and exit\n"
+               "  --version    print the version and exit\n";
+  if (pelaso::build::devTools) {
+    std::cout << "\nDevelopment build:\n"
+                 "  --serve PORT  serve the page to a browser on a loopback port (0 picks one)\n"
+                 "  --automation  allow WebDriver to drive the window\n";
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (hasArgument(argc, argv, "--help") || hasArgument(argc, argv, "-h")) {
+    printUsage();
+    return 0;
+  }
+  if (hasArgument(argc, argv, "--version")) {
+    std::cout << "pelaso-chat " << pelaso::build::version << '\n';
+    return 0;
+  }
   // A page that stops reading a streamed answer closes its pipe: the write fails instead.
   std::signal(SIGPIPE, SIG_IGN);
 

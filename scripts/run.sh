@@ -3,8 +3,9 @@
 # On a desktop the window opens on your display; without one it runs on a virtual display.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/setup.sh"
-"$top/scripts/build.sh"
+"$top/scripts/setup.sh" --app
+# Only the app and its page: the tests and benchmarks are built by scripts/test.sh.
+"$top/scripts/build.sh" -DPELASO_BUILD_TESTS=OFF
 
 sim_pid=
 stop() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; wait 2>/dev/null || true; }

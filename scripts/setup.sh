@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
 # Installs what is missing on a Debian 12 machine (as root, or through sudo): the build tools,
 # the libraries, the test tools and the npm packages of frontend/, sim/ and e2e/.
+#   --app: only what building and running the app against the simulator needs
+#   --build-only: only what building the app and its package needs
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+mode=${1:-all}
 
 packages=(
   # build
-  build-essential cmake pkg-config git nodejs npm
+  build-essential cmake pkg-config git nodejs npm ccache
   libwebkit2gtk-4.1-dev libgtk-3-dev libcurl4-openssl-dev libsecret-1-dev
   libayatana-appindicator3-dev libnotify-dev nlohmann-json3-dev libsimdjson-dev libboost-dev libssl-dev
+)
+npm_dirs=(frontend)
+case "$mode" in
+  --build-only) ;;
+  --app) npm_dirs+=(sim); packages+=(xvfb xauth dbus dbus-x11 gnome-keyring fonts-noto-color-emoji) ;;
+  all) npm_dirs+=(sim e2e) ;;
+  *) echo "usage: $0 [--app|--build-only]" >&2; exit 2 ;;
+esac
+[ "$mode" = all ] && packages+=(
   # tests and the virtual desktop
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools at-spi2-core
@@ -22,6 +34,8 @@ packages=(
   nginx gstreamer1.0-plugins-good gstreamer1.0-tools
   # relay: websockify as the WebSocket-to-TCP bridge the relay benchmark compares with
   websockify
+  # the package: lintian, desktop entry and AppStream checks, a clean Debian root to install into
+  lintian desktop-file-utils appstream debootstrap
 )
 
 sudo_cmd=()
@@ -42,7 +56,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # npm packages, reinstalled only when a lock file changed.
-for dir in frontend sim e2e; do
+for dir in "${npm_dirs[@]}"; do
   [ -f "$top/$dir/package-lock.json" ] || continue
   stamp="$top/$dir/node_modules/.pelaso-lock"
   want=$(sha256sum "$top/$dir/package-lock.json" | cut -d' ' -f1)

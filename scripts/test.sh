@@ -23,6 +23,12 @@ step() {
 step "simulator" bash -c "cd '$top/sim' && npm test --silent"
 step "page" bash -c "cd '$top/frontend' && npm test --silent"
 step "end-to-end" "$top/scripts/desktop-session.sh" bash -c "cd '$top/e2e' && npm test --silent"
+# The package as users install it; needs root for its clean Debian root.
+if [ "$(id -u)" = 0 ]; then
+  step "package" "$top/scripts/package-test.sh"
+else
+  echo "== package: skipped (needs root)"
+fi
 step "host (C++)" "$top/scripts/desktop-session.sh" \
   ctest --test-dir "$PELASO_BUILD_DIR" --output-on-failure --timeout 300 -j2
 

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks it the way a user's machine meets it: lintian, the desktop
+# entry, the AppStream metadata, the command line and the release manifest; then installs it into
+# a clean Debian 12 root (which proves the declared dependencies are enough) and starts the
+# installed program there under a virtual display against the simulator, until its window
+# "Pelaso Chat" is shown. Needs root (debootstrap, chroot, mounts).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+service_port=${PELASO_PACKAGE_TEST_PORT:-18787}
+build=${PELASO_PACKAGE_BUILD_DIR:-$top/build-package}
+artifacts=$top/test-artifacts
+mkdir -p "$artifacts"
+
+passed=0 failed=0
+check() {
+  local name=$1
+  shift
+  if "$@"; then
+    echo "ok - $name"
+    passed=$((passed + 1))
+  else
+    echo "not ok - $name"
+    failed=$((failed + 1))
+    return 1
+  fi
+}
+finish() {
+  echo "$passed passed, $failed failed"
+  [ "$failed" = 0 ]
+}
+
+if [ "$(id -u)" != 0 ]; then
+  echo "package test: needs root for debootstrap and chroot" >&2
+  exit 1
+fi
+
+# A package of a release build whose service is the local simulator.
+PELASO_BUILD_DIR=$build "$top/scripts/package.sh" 0.1.0 \
+  -DPELASO_API_URL="http://127.0.0.1:$service_port" \
+  -DPELASO_UPDATE_URL="http://127.0.0.1:$service_port/releases/latest.json" >/dev/null
+deb=$(ls "$build"/pelaso-chat_0.1.0_*.deb)
+work=$(mktemp -d /tmp/pelaso-package.XXXXXX)
+root=$work/root
+pids=()
+mounts=()
+cleanup() {
+  local status=$?
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount -l "${mounts[i]}" 2>/dev/null || true; done
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT
+# From here every step is a check or feeds one: a failure is counted, not the end of the run.
+set +e
+
+# --- the package's files -------------------------------------------------------------------
+check "lintian reports no errors" lintian --fail-on error "$deb"
+mkdir -p "$work/files"
+dpkg-deb -x "$deb" "$work/files"
+check "desktop entry is valid" \
+  desktop-file-validate "$work/files/usr/share/applications/id.pelaso.Chat.desktop"
+check "AppStream metadata is valid" \
+  appstreamcli validate --no-net "$work/files/usr/share/metainfo/id.pelaso.Chat.metainfo.xml"
+desktop_value() { sed -n "s/^$1=//p" "$work/files/usr/share/applications/id.pelaso.Chat.desktop"; }
+check "desktop entry starts the installed program without arguments" \
+  test "$(desktop_value Exec)" = pelaso-chat
+for size in 16 32 48 128 256 512; do
+  check "icon ${size}x$size" test -s "$work/files/usr/share/icons/hicolor/${size}x$size/apps/id.pelaso.Chat.png"
+done
+check "manual page" test -s "$work/files/usr/share/man/man1/pelaso-chat.1.gz"
+help=$("$work/files/usr/bin/pelaso-chat" --help)
+check "--help names --hidden" grep -q -- "--hidden" <<<"$help"
+check "--help of a release offers no development tools" bash -c '! grep -q -e --serve -e --automation <<<"$1"' _ "$help"
+check "--version" test "$("$work/files/usr/bin/pelaso-chat" --version)" = "pelaso-chat 0.1.0"
+check "browser mode is not linked in" bash -c '! strings "$1" | grep -qx "/__bridge"' _ "$work/files/usr/bin/pelaso-chat"
+
+manifest=$build/latest.json
+json_field() { node -e 'process.stdout.write(String(JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"))[process.argv[2]] ?? ""))' "$manifest" "$1"; }
+check "manifest names this version" test "$(json_field version)" = 0.1.0
+check "manifest's linux_url names the package beside the manifest" \
+  test "$(json_field linux_url)" = "http://127.0.0.1:$service_port/releases/$(basename "$deb")"
+check "manifest's linux_sha256 is the package's digest" \
+  test "$(json_field linux_sha256)" = "$(sha256sum "$deb" | cut -d' ' -f1)"
+
+# --- a clean Debian 12 root ----------------------------------------------------------------
+# Downloads are kept between runs on this machine; the root itself is made anew every time.
+cache=${PELASO_PACKAGE_CACHE:-/var/cache/pelaso-package-test}
+mkdir -p "$cache/debootstrap" "$cache/apt"
+started=$(date +%s)
+debootstrap --variant=minbase --cache-dir="$cache/debootstrap" bookworm "$root" >"$work/debootstrap.log" 2>&1 ||
+  { tail -20 "$work/debootstrap.log" >&2; echo "package test: debootstrap failed" >&2; exit 1; }
+mount -t proc proc "$root/proc" && mounts+=("$root/proc")
+mkdir -p "$root/var/cache/apt/archives"
+mount --bind "$cache/apt" "$root/var/cache/apt/archives" && mounts+=("$root/var/cache/apt/archives")
+cp "$deb" "$root/tmp/"
+# The package and a session bus (every desktop has one); nothing else.
+chroot "$root" bash -c "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+  --no-install-recommends /tmp/$(basename "$deb") dbus" >"$work/install.log" 2>&1
+install_status=$?
+check "installs into a clean Debian 12 root with its declared dependencies" test "$install_status" = 0 ||
+  tail -20 "$work/install.log"
+echo "# clean root and install: $(($(date +%s) - started)) s"
+check "installed where the desktop finds it" test -x "$root/usr/bin/pelaso-chat" -a \
+  -f "$root/usr/share/applications/id.pelaso.Chat.desktop"
+
+# --- the installed program, started from that root -----------------------------------------
+PELASO_SIM_PORT=$service_port node "$top/sim/src/main.js" >"$work/sim.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do grep -q "listening" "$work/sim.log" && break; sleep 0.1; done
+Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+display=":$(cat "$work/display")"
+mkdir -p "$root/tmp/.X11-unix"
+mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" && mounts+=("$root/tmp/.X11-unix")
+chroot "$root" /usr/bin/env -i DISPLAY="$display" HOME=/root PATH=/usr/bin:/bin \
+  XDG_RUNTIME_DIR=/tmp WEBKIT_DISABLE_COMPOSITING_MODE=1 \
+  dbus-run-session -- /usr/bin/pelaso-chat >"$work/app.log" 2>&1 &
+pids+=($!)
+window=$(DISPLAY=$display timeout 60 xdotool search --sync --name '^Pelaso Chat$' | head -n 1 || true)
+check "the installed program shows its window \"Pelaso Chat\"" test -n "$window" || cat "$work/app.log"
+if [ -n "$window" ]; then
+  # Desktops match StartupWMClass against the instance half of WM_CLASS first.
+  wm_class=$(DISPLAY=$display xprop -id "$window" WM_CLASS)
+  check "the window's WM_CLASS instance is the desktop entry's StartupWMClass" \
+    test "$(sed -n 's/^WM_CLASS(STRING) = "\([^"]*\)".*/\1/p' <<<"$wm_class")" = "$(desktop_value StartupWMClass)"
+  # The login needs no call; the update check at start proves the service address works.
+  requested() {
+    node -e 'fetch(process.argv[1]).then((r) => r.json()).then((counts) =>
+      process.exit(counts["/releases/latest.json"] ? 0 : 1), () => process.exit(1))' \
+      "http://127.0.0.1:$service_port/__control/requests"
+  }
+  for _ in $(seq 100); do requested && break; sleep 0.2; done
+  check "the installed program reaches the service it was built for" requested
+  sleep 2
+  DISPLAY=$display import -window root "$artifacts/package-installed-window.png" 2>/dev/null || true
+fi
+finish

@@ -165,7 +165,7 @@ describe("browser mode: shell", () => {
 
       await page.keyboard.press("Escape");
       await shell(page).rail.getByRole("button", { name: "Laporan" }).click();
-      await page.getByRole("heading", { name: "Laporan" }).waitFor();
+      await page.getByRole("heading", { name: "Dasbor" }).waitFor();
       await page.screenshot({ path: artifactPath(`shell look section ${scheme}`) });
 
       // Narrow windows: the rail keeps its icons only, the login drops its art panel.

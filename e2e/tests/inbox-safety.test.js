@@ -6,7 +6,14 @@ import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import path from "node:path";
 import { describe, test } from "node:test";
-import { customerWrites, newPhone, openChat, tickOf, useInboxSuite } from "../support/inbox.js";
+import {
+  customerWrites,
+  newPhone,
+  openChat,
+  rowUnread,
+  tickOf,
+  useInboxSuite,
+} from "../support/inbox.js";
 import { waitFor } from "../support/poll.js";
 
 const MEDIA = "/api/wa/media";
@@ -125,17 +132,28 @@ describe("inbox: nothing is lost, hidden or misrouted", () => {
   test("while Laporan is shown, a message in the open chat counts and notifies", async () => {
     const { page } = suite;
     const phone = newPhone();
-    await customerWrites(suite.sim, { phone, name: "Eko Prasetyo", text: "Pagi kak" });
-    const view = await openChat(page, "Eko Prasetyo");
+    await customerWrites(suite.sim, { phone, name: "Ilham Saputra", text: "Pagi kak" });
+    // The window is in front the whole time (a browser under test may not say so itself).
+    await page.evaluate(() => (document.hasFocus = () => true));
+    const view = await openChat(page, "Ilham Saputra");
     const title = () => suite.agent.bridge.calls("SetUnread").then((c) => c.at(-1)?.args[0]);
     const notices = () => suite.agent.bridge.calls("Notify");
-    await waitFor(async () => (await title()) !== undefined, { what: "the title's count" });
+    // Read, and the title's count caught up with the list.
+    const tabCount = view.tabs.getByLabel(/belum dibaca$/);
+    await waitFor(async () => (await rowUnread(view.row("Ilham Saputra"))) === "", {
+      what: "the chat read",
+    });
+    await waitFor(async () => (await title()) === Number(await tabCount.innerText()), {
+      what: "the title's count",
+    });
     const before = await title();
     const noticed = (await notices()).length;
+    const reads = () => suite.agent.bridge.calls("MarkRead").then((c) => c.length);
+    const readBefore = await reads();
 
     await page
       .getByRole("navigation", { name: "Menu utama" })
-      .getByRole("button", { name: /^Laporan/ })
+      .getByRole("button", { name: /^Laporan(, ada yang baru)?$/ })
       .click();
     await view.pane.waitFor({ state: "hidden" });
     await customerWrites(suite.sim, { phone, text: "Pesanan saya sudah dikirim?" });
@@ -143,14 +161,14 @@ describe("inbox: nothing is lost, hidden or misrouted", () => {
     await waitFor(async () => (await notices()).length > noticed, { what: "a notification" });
     const [jid, heading, body] = (await notices()).at(-1).args;
     assert.equal(jid, `${phone}@s.whatsapp.net`);
-    assert.equal(heading, "Eko Prasetyo");
-    assert.equal(body, "Pesanan saya sudah dikirim?");
-    assert.equal((await suite.agent.bridge.calls("MarkRead")).length, 1);
+    assert.equal(heading, "Ilham Saputra");
+    assert.match(body, /Pesanan saya sudah dikirim\?$/);
+    assert.equal(await reads(), readBefore, "nothing is marked read behind Laporan");
 
     // Back in the inbox the open chat is read.
     await page
       .getByRole("navigation", { name: "Menu utama" })
-      .getByRole("button", { name: /^Chat/ })
+      .getByRole("button", { name: /^Chat(, ada yang baru)?$/ })
       .click();
     await view.bubble("Pesanan saya sudah dikirim?").waitFor();
     await waitFor(async () => (await title()) === before, { what: "the count after reading" });

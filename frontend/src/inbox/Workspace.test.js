@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { flushPromises, mount } from "@vue/test-utils";
 import { installFakeHost, removeFakeHost } from "../testing/fakeHost.js";
 
@@ -94,6 +94,9 @@ const chats = () => [
 
 let wrapper;
 let focused;
+// The first import compiles the workspace and everything it pulls in; done once up front, a
+// busy machine does not push the first test past its time limit.
+beforeAll(() => import("./Workspace.vue"), 30000);
 beforeEach(() => {
   pane.calls.length = 0;
   pane.props.length = 0;

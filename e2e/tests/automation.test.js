@@ -90,15 +90,15 @@ describe("automation", () => {
     await sim.getByRole("textbox", { name: "Ketik pesan" }).fill("dua puluh");
     await sim.getByRole("button", { name: "Kirim" }).click();
     await sim.getByText('Jawaban "dua puluh" tidak valid, bot bertanya ulang').waitFor();
-    await sim.getByRole("textbox", { name: "Ketik pesan" }).fill("21");
+    await sim.getByRole("textbox", { name: "Ketik pesan" }).fill("18");
     await sim.getByRole("textbox", { name: "Ketik pesan" }).press("Enter");
-    await chat.getByText("Silakan lanjut, pesanan untuk 21 tahun dicatat.").waitFor();
+    await chat.getByText("Silakan lanjut, pesanan untuk 18 tahun dicatat.").waitFor();
     await sim.getByText("Cek umur ≥ 17: ya").waitFor();
     await sim.getByText("Flow selesai, sesi ditutup").waitFor();
     assert.equal(await chat.getByText("Maaf, produk ini khusus").count(), 0, "took the yes branch");
 
     // Save it switched off, then switch it on from the list.
-    await page.getByLabel("Aktif").uncheck();
+    await page.getByLabel("Aktif", { exact: true }).uncheck();
     await page.getByRole("button", { name: "Simpan", exact: true }).click();
     await page.getByText("Flow disimpan").waitFor();
     await page.getByRole("heading", { name: "Statistik" }).waitFor();
@@ -134,7 +134,7 @@ describe("automation", () => {
 
     await page.getByRole("button", { name: "+ Tambah Aturan" }).click();
     const dialog = page.getByRole("dialog", { name: "Aturan Baru" });
-    await dialog.getByLabel("Kata kunci").fill("diskon, promo");
+    await dialog.getByLabel("Kata kunci", { exact: true }).fill("diskon, promo");
     await dialog
       .getByLabel("Isi balasan")
       .fill("{Halo|Hai} {{nama|Kak}}, diskon 10% sampai Minggu!");

@@ -100,7 +100,8 @@ describe("AutomationSection", () => {
     shown.value = true;
     await flushPromises();
     expect(wrapper.get('input[name="flow-name"]').element.value).toBe("Sapa pelanggan");
-    expect(wrapper.text()).toContain("Belum disimpan");
+    // The mark follows shortly after the edit.
+    await vi.waitFor(() => expect(wrapper.text()).toContain("Belum disimpan"));
   });
 
   it("asks before another organisation drops unsaved changes; a clean page just goes", async () => {

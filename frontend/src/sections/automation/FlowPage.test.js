@@ -65,7 +65,8 @@ describe("saving a flow with a deleted step", () => {
   ])("asks first when %s; no stops the save", async (_, live, body) => {
     const { service, confirm } = await openPage(live);
     await wrapper.get('[aria-label="Hapus langkah 2"]').trigger("click");
-    expect(wrapper.text()).toContain("Belum disimpan");
+    // The mark follows shortly after the edit.
+    await vi.waitFor(() => expect(wrapper.text()).toContain("Belum disimpan"));
     await button("Simpan").trigger("click");
     await flushPromises();
     expect(confirm.confirmStore).toMatchObject({

@@ -27,3 +27,6 @@ PELASO_BUILD_DIR="$build" "$top/bench/relay/run.sh"
 
 echo "== inbox page"
 PELASO_BUILD_DIR="$build" "$top/bench/inbox/run.sh"
+
+echo "== flow editor"
+PELASO_BUILD_DIR="$build" "$top/bench/automation/run.sh"

@@ -29,3 +29,5 @@ echo "== inbox page"
 PELASO_BUILD_DIR="$build" "$top/bench/inbox/run.sh"
 
 "$top/bench/charts/run.sh"
+echo "== flow editor"
+PELASO_BUILD_DIR="$build" "$top/bench/automation/run.sh"

@@ -4,9 +4,12 @@
 // leaving the section and stop an organisation switch.
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
+import { makeAppDirs } from "../support/app-dirs.js";
+import { artifactPath } from "../support/artifacts.js";
 import { useInboxSuite } from "../support/inbox.js";
 import { waitFor } from "../support/poll.js";
-import { shell } from "../support/screens.js";
+import { DEMO_PASSWORD, shell } from "../support/screens.js";
+import { startWindowApp, waitForDesktopPage } from "../support/window-app.js";
 
 const BATIK = "0b6f3c2a-7d41-4e8a-9c55-1f2e3d4c5b6a";
 
@@ -73,9 +76,12 @@ describe("automation", () => {
     const check = page.locator("[data-node]").nth(2);
     assert.equal(await check.getByLabel("Jika variabel").inputValue(), "umur");
     await check.getByLabel("Nilai").fill("17");
+    // The jump choices list every step once they are used.
+    await check.getByLabel("Jika ya, lanjut ke").focus();
     await check
       .getByLabel("Jika ya, lanjut ke")
       .selectOption({ label: "5. Pesan · Silakan lanjut, pesanan untu…" });
+    await check.getByLabel("Jika tidak, lanjut ke").focus();
     await check.getByLabel("Jika tidak, lanjut ke").selectOption({ label: "Langkah berikutnya" });
     await page.getByText("Belum disimpan", { exact: true }).waitFor();
 
@@ -90,15 +96,15 @@ describe("automation", () => {
     await sim.getByRole("textbox", { name: "Ketik pesan" }).fill("dua puluh");
     await sim.getByRole("button", { name: "Kirim" }).click();
     await sim.getByText('Jawaban "dua puluh" tidak valid, bot bertanya ulang').waitFor();
-    await sim.getByRole("textbox", { name: "Ketik pesan" }).fill("21");
+    await sim.getByRole("textbox", { name: "Ketik pesan" }).fill("18");
     await sim.getByRole("textbox", { name: "Ketik pesan" }).press("Enter");
-    await chat.getByText("Silakan lanjut, pesanan untuk 21 tahun dicatat.").waitFor();
+    await chat.getByText("Silakan lanjut, pesanan untuk 18 tahun dicatat.").waitFor();
     await sim.getByText("Cek umur ≥ 17: ya").waitFor();
     await sim.getByText("Flow selesai, sesi ditutup").waitFor();
     assert.equal(await chat.getByText("Maaf, produk ini khusus").count(), 0, "took the yes branch");
 
     // Save it switched off, then switch it on from the list.
-    await page.getByLabel("Aktif").uncheck();
+    await page.getByLabel("Aktif", { exact: true }).uncheck();
     await page.getByRole("button", { name: "Simpan", exact: true }).click();
     await page.getByText("Flow disimpan").waitFor();
     await page.getByRole("heading", { name: "Statistik" }).waitFor();
@@ -134,7 +140,7 @@ describe("automation", () => {
 
     await page.getByRole("button", { name: "+ Tambah Aturan" }).click();
     const dialog = page.getByRole("dialog", { name: "Aturan Baru" });
-    await dialog.getByLabel("Kata kunci").fill("diskon, promo");
+    await dialog.getByLabel("Kata kunci", { exact: true }).fill("diskon, promo");
     await dialog
       .getByLabel("Isi balasan")
       .fill("{Halo|Hai} {{nama|Kak}}, diskon 10% sampai Minggu!");
@@ -173,5 +179,38 @@ describe("automation", () => {
     await page.getByRole("button", { name: "← Semua flow" }).click();
     await question.getByRole("button", { name: "Keluar" }).click();
     await page.getByRole("button", { name: "Cek pesanan", exact: true }).waitFor();
+  });
+  test("the flow editor in the app's own window", async () => {
+    const dirs = makeAppDirs();
+    const app = await startWindowApp(dirs);
+    try {
+      const { session } = app;
+      await waitForDesktopPage(session);
+      await session.type(await session.find("#login-email"), "owner@demo.test");
+      await session.type(await session.find("#login-password"), DEMO_PASSWORD);
+      await session.click(await session.find("button[type=submit]"));
+      const button = (xpath) => waitFor(() => session.findByXPath(xpath), { what: xpath });
+      await session.click(
+        await button("//nav[@aria-label='Menu utama']//button[@title='Otomasi']"),
+      );
+      await session.click(await button("//button[@role='tab'][normalize-space()='Flow Chatbot']"));
+      await session.click(await button("//button[normalize-space()='Cek pesanan']"));
+      const steps = () =>
+        session.execute(`return document.querySelectorAll("[data-node]").length;`);
+      await waitFor(async () => (await steps()) === 4, { what: "the flow's four steps" });
+      const text = await session.execute("return document.body.innerText;");
+      for (const part of [
+        "Jaga nomor tetap aman",
+        "Di langkah mana chat berhenti",
+        "Yang diingat bot",
+      ]) {
+        assert.ok(text.includes(part), part);
+      }
+      await session.paintDone();
+      await session.screenshot(artifactPath("automation flow editor in the window"));
+    } finally {
+      await app.stop();
+      dirs.remove();
+    }
   });
 });

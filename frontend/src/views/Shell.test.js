@@ -285,6 +285,30 @@ describe("sections", () => {
     expect(host.methodsCalled().filter((m) => m === "Orgs")).toHaveLength(1);
   });
 
+  it("keeps a section's screen as it was while the inbox is shown", async () => {
+    const { core, wrapper } = await start({
+      api: {
+        "GET /api/org/auto-replies": () => [],
+        "GET /api/org/flows": () => [],
+        "GET /api/wa/devices": () => [],
+      },
+    });
+    core.goSection("automation");
+    await vi.waitFor(
+      () => expect(wrapper.find('main .automation [role="tab"]').exists()).toBe(true),
+      { timeout: 15_000 },
+    );
+    const flowsTab = () =>
+      wrapper.findAll('main .automation [role="tab"]').find((t) => t.text() === "Flow Chatbot");
+    await flowsTab().trigger("click");
+    core.goSection("chat");
+    await flushPromises();
+    core.goSection("automation");
+    await flushPromises();
+    expect(flowsTab().attributes("aria-selected")).toBe("true");
+    // The first showing compiles the screen, which takes a while on a busy machine.
+  }, 20_000);
+
   it("offers the organisation and number pickers, and hands choices to the inbox", async () => {
     const { host, wrapper } = await start();
     const orgPicker = wrapper.get('select[title="Organisasi"]');

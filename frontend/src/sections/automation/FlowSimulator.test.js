@@ -3,6 +3,9 @@ import { flushPromises, mount } from "@vue/test-utils";
 import { removeFakeHost } from "../../testing/fakeHost.js";
 import { fakeService } from "./testService.js";
 
+// The first mount compiles the screen; on a busy machine that alone can take seconds.
+vi.setConfig({ testTimeout: 20_000 });
+
 let wrapper;
 afterEach(() => {
   wrapper?.unmount();

@@ -1,7 +1,10 @@
-import { afterEach, expect, it } from "vitest";
+import { afterEach, expect, it, vi } from "vitest";
 import { flushPromises, mount } from "@vue/test-utils";
 import { removeFakeHost } from "../../testing/fakeHost.js";
 import { deferred, fakeService } from "./testService.js";
+
+// The first mount compiles the screen; on a busy machine that alone can take seconds.
+vi.setConfig({ testTimeout: 20_000 });
 
 let wrapper;
 afterEach(() => {

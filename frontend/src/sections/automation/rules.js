@@ -33,6 +33,9 @@ export function ruleType(type) {
   return RULE_TYPES.find((t) => t.value === type) ?? RULE_TYPES[0];
 }
 
+// A deep copy of plain or reactive data (structuredClone refuses Vue's proxies).
+const copyOf = (value) => JSON.parse(JSON.stringify(value));
+
 const defaultSchedule = () => ({ days: [1, 2, 3, 4, 5], start: "08:00", end: "17:00" });
 
 export function newRule() {
@@ -54,9 +57,9 @@ export function newRule() {
 
 /** The form's own copy of a stored rule, with the keywords as one text. */
 export function ruleCopy(rule) {
-  const copy = { ...newRule(), ...structuredClone(rule) };
+  const copy = { ...newRule(), ...copyOf(rule) };
   copy.keywordText = (rule.keywords ?? []).join(", ");
-  copy.options = (rule.options ?? []).length ? structuredClone(rule.options) : newRule().options;
+  copy.options = (rule.options ?? []).length ? copyOf(rule.options) : newRule().options;
   if (!rule.schedule || !(rule.schedule.days ?? []).length) copy.schedule = defaultSchedule();
   return copy;
 }
@@ -76,10 +79,10 @@ export function ruleBody(form) {
     type: form.type,
     keywords,
     match_mode: form.match_mode,
-    schedule: structuredClone(form.schedule),
+    schedule: copyOf(form.schedule),
     timezone: form.timezone,
     use_business_hours: Boolean(form.use_business_hours),
-    options: form.type === "menu" ? structuredClone(form.options) : [],
+    options: form.type === "menu" ? copyOf(form.options) : [],
     text: form.text,
     cooldown_minutes: form.cooldown_minutes === "" || !Number.isFinite(cooldown) ? 0 : cooldown,
     enabled: Boolean(form.enabled),

@@ -124,3 +124,12 @@ it.each([
 ])("preview for %j: %s", (text, wanted) => {
   expect(wantsPreview(text)).toBe(wanted);
 });
+
+it("copies and bodies work on the page's reactive records", async () => {
+  const { reactive } = await import("vue");
+  const listed = reactive({ id: "r1", ...newRule(), keywords: ["a"], text: "Hai" });
+  const form = reactive(ruleCopy(listed));
+  form.schedule.days.push(6);
+  expect(ruleBody(form).schedule.days).toEqual([1, 2, 3, 4, 5, 6]);
+  expect(listed.schedule.days).toEqual([1, 2, 3, 4, 5]);
+});

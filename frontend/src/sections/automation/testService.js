@@ -10,7 +10,8 @@ export function fakeService(routes, extra = {}) {
       requests.push({ method, path, query, body });
       const route = routes[`${method} ${path}`];
       if (!route) throw new Error(`tidak ada rute ${method} ${path}`);
-      return { data: await route({ query, body }), meta: null };
+      // Answers travel as JSON text in the real bridge: never share objects with the page.
+      return { data: structuredClone(await route({ query, body })), meta: null };
     },
     ...extra,
   });

@@ -28,6 +28,11 @@ PELASO_BUILD_DIR="$build" "$top/bench/relay/run.sh"
 echo "== inbox page"
 PELASO_BUILD_DIR="$build" "$top/bench/inbox/run.sh"
 
+echo "== report charts"
 "$top/bench/charts/run.sh"
+
+echo "== campaigns page"
+PELASO_BUILD_DIR="$build" "$top/bench/campaigns/run.sh"
+
 echo "== flow editor"
 PELASO_BUILD_DIR="$build" "$top/bench/automation/run.sh"

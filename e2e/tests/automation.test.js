@@ -186,7 +186,10 @@ describe("automation", () => {
     try {
       const { session } = app;
       await waitForDesktopPage(session);
-      await session.type(await session.find("#login-email"), "owner@demo.test");
+      await session.type(
+        await waitFor(() => session.find("#login-email"), { what: "the login form" }),
+        "owner@demo.test",
+      );
       await session.type(await session.find("#login-password"), DEMO_PASSWORD);
       await session.click(await session.find("button[type=submit]"));
       const button = (xpath) => waitFor(() => session.findByXPath(xpath), { what: xpath });

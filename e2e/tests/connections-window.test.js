@@ -35,7 +35,10 @@ describe("window: connections and stories", () => {
     app = await startWindowApp(dirs);
     const { session } = app;
     await waitForDesktopPage(session);
-    await session.type(await session.find("#login-email"), "owner@demo.test");
+    await session.type(
+      await waitFor(() => session.find("#login-email"), { what: "the login form" }),
+      "owner@demo.test",
+    );
     await session.type(await session.find("#login-password"), DEMO_PASSWORD);
     await session.click(await session.find("button[type=submit]"));
 

@@ -35,7 +35,10 @@ describe("window: contacts, team chat and notifications", () => {
   test("each screen in both themes", async () => {
     const { session } = app;
     await waitForDesktopPage(session);
-    await session.type(await session.find("#login-email"), "owner@demo.test");
+    await session.type(
+      await waitFor(() => session.find("#login-email"), { what: "the login form" }),
+      "owner@demo.test",
+    );
     await session.type(await session.find("#login-password"), DEMO_PASSWORD);
     await session.click(await session.find("button[type=submit]"));
     await waitFor(() => session.execute(`return document.body.innerText.includes("Terhubung");`), {

@@ -49,7 +49,8 @@ describe("window: contacts, team chat and notifications", () => {
         title === "Notifikasi"
           ? 'header button[title="Notifikasi"]'
           : `nav[aria-label="Menu utama"] button[title="${title}"]`;
-      await session.click(await session.find(entry));
+      // The rail lists the sections once the organisation is chosen.
+      await session.click(await waitFor(() => session.find(entry), { what: `the ${title} entry` }));
       await waitFor(
         () =>
           session.execute(

@@ -21,6 +21,7 @@ namespace pelaso {
 namespace {
 
 using test::DbusMenu;
+using test::MenuEntry;
 using test::pumpUntil;
 using test::SessionBus;
 using test::StatusNotifierWatcher;
@@ -211,8 +212,9 @@ TEST_F(TrayOnBus, WithoutATrayHostTheMenuStillWorks) {
       << "no item exported";
   openMenu();
 
-  const auto quit = menu->find("Keluar");
-  ASSERT_TRUE(quit);
+  // The menu's items are exported after the item itself: wait for them.
+  std::optional<MenuEntry> quit;
+  ASSERT_TRUE(pumpUntil([&] { return (quit = menu->find("Keluar")).has_value(); }));
   ASSERT_TRUE(menu->click(quit->id));
   EXPECT_TRUE(pumpUntil([&] { return quits == 1; }));
 }

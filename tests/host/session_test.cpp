@@ -163,7 +163,10 @@ TEST_F(SessionTest, LogoutKeepsTheSettingsAndDeletesTheTokenQuietly) {
   EXPECT_THROW(app->Orgs(), Error);  // no tokens any more
   app->Quit();
   running.get();
-  EXPECT_TRUE(shell.events().empty()) << "signing out is not an expiry";
+  // The feeds may report themselves live between signing in and out; nothing else is told.
+  for (const auto& event : shell.events()) {
+    EXPECT_EQ(event.name, "live") << "signing out is not an expiry";
+  }
 }
 
 TEST_F(SessionTest, ARejectedRefreshAnywhereEndsTheSession) {

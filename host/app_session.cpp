@@ -3,6 +3,7 @@
 
 #include "host/app.h"
 #include "host/credentials.h"
+#include "service/error.h"
 
 namespace pelaso {
 namespace {
@@ -12,6 +13,16 @@ std::string trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(blanks);
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// Values that become a header or a stored setting hold no control characters: a CR or LF would
+// start a header of its own.
+void requirePlain(const std::string& value, const char* method) {
+  for (const unsigned char c : value) {
+    if (c < 0x20 || c == 0x7f) {
+      throw Error("argumen ke-1 untuk " + std::string(method) + " tidak valid");
+    }
+  }
 }
 
 }  // namespace
@@ -68,6 +79,7 @@ void App::Logout() {
 std::string App::Orgs() { return api_.call("GET", "/api/orgs", {}).value_or("null"); }
 
 void App::SelectOrg(const std::string& id) {
+  requirePlain(id, "SelectOrg");
   api_.setOrg(id);
   save([&](Settings& s) {
     if (s.org_id != id) s.device_jid.clear();
@@ -78,6 +90,7 @@ void App::SelectOrg(const std::string& id) {
 std::string App::Devices() { return api_.call("GET", "/api/wa/devices", {}).value_or("null"); }
 
 void App::SelectDevice(const std::string& jid) {
+  requirePlain(jid, "SelectDevice");
   save([&](Settings& s) { s.device_jid = jid; });
 }
 

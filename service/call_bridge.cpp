@@ -1,7 +1,6 @@
 #include "service/call_bridge.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace pelaso::service {
 
@@ -23,15 +22,27 @@ std::string pageJson(const Envelope& envelope) {
 namespace {
 
 std::string upper(std::string method) {
-  std::transform(method.begin(), method.end(), method.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(method.begin(), method.end(), method.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
   return method;
+}
+
+// The method upper-cased, when it is one the service takes; anything else would end up in the
+// request line as it stands.
+std::string serviceMethod(std::string method, std::string_view caller) {
+  method = upper(std::move(method));
+  for (const char* allowed : {"GET", "POST", "PUT", "PATCH", "DELETE"}) {
+    if (method == allowed) return method;
+  }
+  throw Error("argumen ke-1 untuk " + std::string(caller) + " tidak valid");
 }
 
 }  // namespace
 
 std::string callPath(Client& client, std::string method, std::string_view path,
                      const TextMap& query, const std::string& body) {
+  method = serviceMethod(std::move(method), "Call");
   checkPath(path);
   Query q;
   for (const auto& [key, value] : query) {
@@ -41,11 +52,12 @@ std::string callPath(Client& client, std::string method, std::string_view path,
   if (!body.empty()) {
     bodyFn = [body] { return Body{.contentType = "application/json", .data = body}; };
   }
-  return pageJson(client.callEnv(upper(std::move(method)), path, q, bodyFn));
+  return pageJson(client.callEnv(method, path, q, bodyFn));
 }
 
 std::string callForm(Client& client, std::string method, std::string_view path,
                      const TextMap& fields, const TextMap& files) {
+  method = serviceMethod(std::move(method), "CallForm");
   checkPath(path);
   BodyFn bodyFn = [&fields, &files] {
     Body body{.contentType = "multipart/form-data", .multipart = true};
@@ -57,7 +69,7 @@ std::string callForm(Client& client, std::string method, std::string_view path,
     }
     return body;
   };
-  return pageJson(client.callEnv(upper(std::move(method)), path, {}, bodyFn));
+  return pageJson(client.callEnv(method, path, {}, bodyFn));
 }
 
 }  // namespace pelaso::service

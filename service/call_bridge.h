@@ -21,7 +21,9 @@ bool pathAllowed(std::string_view path);
 // byte.
 std::string pageJson(const Envelope& envelope);
 
-// method is upper-cased; query entries with empty values are left out; body "" means no body.
+// method is upper-cased and must then be GET, POST, PUT, PATCH or DELETE (else "argumen ke-1
+// untuk Call tidak valid"; CallForm for callForm); query entries with empty values are left out;
+// body "" means no body.
 std::string callPath(Client& client, std::string method, std::string_view path,
                      const TextMap& query, const std::string& body);
 

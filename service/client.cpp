@@ -201,7 +201,12 @@ void Client::refreshFrom(const std::string& refusedAccess) {
   const HttpResponse response = impl_->send(request);  // a transport failure keeps the tokens
 
   const std::optional<Envelope> envelope = decodeEnvelope(response.body);
-  if (!envelope || response.status != 200 || !envelope->hasPayload) {
+  if (!envelope || response.status >= 500) {
+    // A gateway error or a page that is not the service's (a captive portal): the service was
+    // not reached, so the tokens stay for the next request.
+    throw Error("tidak bisa terhubung ke server: HTTP " + std::to_string(response.status));
+  }
+  if (response.status != 200 || !envelope->hasPayload) {
     impl_->storeTokens({}, {});
     throw SessionEnded();
   }
@@ -214,6 +219,10 @@ void Client::refreshFrom(const std::string& refusedAccess) {
     fresh = readTokens(data);
   } catch (const nlohmann::json::exception&) {
     throw invalidAnswer(response.status);  // token fields that are not text
+  }
+  if (fresh.access.empty() || fresh.refresh.empty()) {
+    impl_->storeTokens({}, {});  // the service answered but handed out no session
+    throw SessionEnded();
   }
   impl_->storeTokens(std::move(fresh.access), std::move(fresh.refresh));
 }
@@ -233,6 +242,9 @@ nlohmann::json Client::login(const std::string& email, const std::string& passwo
   }
   if (tokens.access.empty()) {
     throw Error("server tidak mengembalikan token");
+  }
+  if (tokens.refresh.empty()) {
+    throw invalidAnswer(200);  // a session that could never be refreshed
   }
   setTokens(std::move(tokens.access), std::move(tokens.refresh));
   user.erase("tokens");

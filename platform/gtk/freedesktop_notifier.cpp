@@ -4,6 +4,8 @@
 
 #include <map>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace pelaso::platform {
@@ -35,6 +37,47 @@ struct State {
 };
 
 using WeakState = std::weak_ptr<State>;
+
+// The text with "&", "<" and ">" as entities, for a server that reads markup in the body.
+std::string escapeMarkup(const std::string& text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+// Whether the notification server reads markup in bodies; asked on every notification, since
+// the server may be replaced while the app runs. No answer counts as plain text.
+bool readsBodyMarkup(GDBusConnection* bus) {
+  GVariant* reply = g_dbus_connection_call_sync(bus, kService, kPath, kInterface, "GetCapabilities",
+                                                nullptr, G_VARIANT_TYPE("(as)"),
+                                                G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+  if (!reply) return false;
+  GVariantIter* capabilities = nullptr;
+  g_variant_get(reply, "(as)", &capabilities);
+  bool markup = false;
+  const gchar* capability = nullptr;
+  while (g_variant_iter_loop(capabilities, "&s", &capability)) {
+    markup = markup || std::string_view(capability) == "body-markup";
+  }
+  g_variant_iter_free(capabilities);
+  g_variant_unref(reply);
+  return markup;
+}
 
 void onActionInvoked(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                      GVariant* parameters, gpointer data) {
@@ -109,7 +152,9 @@ class FreedesktopNotifier final : public Notifier {
     if (!n.category.empty()) {
       g_variant_builder_add(&hints, "{sv}", "category", g_variant_new_string(n.category.c_str()));
     }
-    const std::string body = n.subtitle.empty() ? n.body : n.subtitle + "\n" + n.body;
+    std::string body = n.subtitle.empty() ? n.body : n.subtitle + "\n" + n.body;
+    // The summary is plain text for every server; only the body may be read as markup.
+    if (readsBodyMarkup(bus_)) body = escapeMarkup(body);
     GVariant* parameters = g_variant_new("(susssasa{sv}i)", options_.appName.c_str(), 0u, "",
                                          n.title.c_str(), body.c_str(), &actions, &hints, -1);
 

@@ -90,6 +90,31 @@ TEST_F(CallBridgeTest, RefusedPathsSendNothing) {
   EXPECT_EQ(sim.control("GET", "/__control/requests").size(), 0u);
 }
 
+TEST_F(CallBridgeTest, OnlyTheServiceMethodsAreSent) {
+  for (const char* method : {"get", "Post", "PUT", "patch", "delete"}) {
+    EXPECT_NO_THROW(callPath(client, method, "/api/test/echo", {}, "")) << method;
+  }
+  EXPECT_EQ(requestCount(), 5);
+
+  for (const char* method : {"GET /api/auth/logout HTTP/1.1\r\nX-A: b\r\n\r\nGET", "GET\r\n",
+                             "GET ", "", "HEAD", "OPTIONS", "TRACE", "CONNECT", "PUTX"}) {
+    SCOPED_TRACE(method);
+    try {
+      callPath(client, method, "/api/test/echo", {}, "");
+      ADD_FAILURE() << "sent";
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), "argumen ke-1 untuk Call tidak valid");
+    }
+    try {
+      callForm(client, method, "/api/test/echo", {{"a", "1"}}, {});
+      ADD_FAILURE() << "sent";
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), "argumen ke-1 untuk CallForm tidak valid");
+    }
+  }
+  EXPECT_EQ(requestCount(), 5);
+}
+
 TEST_F(CallBridgeTest, FormSendsTextPartsThenFilesByBaseName) {
   auto file = dir.path() / "daftar harga.csv";
   std::ofstream(file) << "nama,harga\nbatik,150000\n";

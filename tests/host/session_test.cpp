@@ -114,6 +114,33 @@ TEST_F(SessionTest, OrganisationChoiceAndHeaders) {
   EXPECT_EQ(header(sim.requests("/api/wa/devices").back(), "X-Organization"), second);
 }
 
+TEST_F(SessionTest, ControlCharactersNeverReachAHeaderOrTheSettings) {
+  auto app = makeApp(sim.url());
+  app->Login("", "owner@demo.test", "demo-pelaso");
+  const std::string org = json::parse(app->Orgs())[0]["id"];
+  app->SelectOrg(org);
+  const std::string device = json::parse(app->Devices())[0]["jid"];
+  app->SelectDevice(device);
+
+  for (const char* method : {"SelectOrg", "SelectDevice"}) {
+    for (const std::string& value :
+         {org + "\r\nX-Injected: 1", org + "\n", std::string("org\0x", 5), "\r" + device}) {
+      SCOPED_TRACE(json(value).dump());
+      const auto result =
+          app->bridge().invoke(json{{"method", method}, {"args", json::array({value})}}.dump());
+      EXPECT_FALSE(result.ok);
+      EXPECT_EQ(result.value, std::string("argumen ke-1 untuk ") + method + " tidak valid");
+    }
+  }
+  const Settings stored = loadSettings(dir.path() / "settings.json");
+  EXPECT_EQ(stored.org_id, org);
+  EXPECT_EQ(stored.device_jid, device);
+  app->Devices();
+  const auto sent = sim.requests("/api/wa/devices").back();
+  EXPECT_EQ(header(sent, "X-Organization"), org);
+  EXPECT_EQ(header(sent, "X-Injected"), "");
+}
+
 TEST_F(SessionTest, LogoutKeepsTheSettingsAndDeletesTheTokenQuietly) {
   auto app = makeApp(sim.url());
   platform::HeadlessShell shell;
@@ -136,7 +163,10 @@ TEST_F(SessionTest, LogoutKeepsTheSettingsAndDeletesTheTokenQuietly) {
   EXPECT_THROW(app->Orgs(), Error);  // no tokens any more
   app->Quit();
   running.get();
-  EXPECT_TRUE(shell.events().empty()) << "signing out is not an expiry";
+  // The feeds may report themselves live between signing in and out; nothing else is told.
+  for (const auto& event : shell.events()) {
+    EXPECT_EQ(event.name, "live") << "signing out is not an expiry";
+  }
 }
 
 TEST_F(SessionTest, ARejectedRefreshAnywhereEndsTheSession) {

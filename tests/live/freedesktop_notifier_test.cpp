@@ -90,6 +90,15 @@ void peerClick(std::uint32_t id, const char* action) {
   }
 }
 
+void peerCapabilities(const std::vector<const char*>& capabilities) {
+  GVariantBuilder list;
+  g_variant_builder_init(&list, G_VARIANT_TYPE("as"));
+  for (const char* capability : capabilities) g_variant_builder_add(&list, "s", capability);
+  if (GVariant* reply = callPeer("SetCapabilities", g_variant_new("(as)", &list), nullptr)) {
+    g_variant_unref(reply);
+  }
+}
+
 std::unique_ptr<platform::Notifier> makeNotifier() {
   return platform::makeFreedesktopNotifier({"Pelaso Chat", "pelaso-chat"});
 }
@@ -129,6 +138,27 @@ TEST_F(Notifications, SameChatWithdrawsTheOneBeforeOthersStandAlone) {
   EXPECT_EQ(calls[0]["replaces_id"], 0);
   EXPECT_EQ(calls[0]["actions"][0], "default");
   EXPECT_EQ(calls[4]["body"], "Masih ada?");
+}
+
+// A customer's text shows as typed: escaped only for a server that reads markup in the body.
+// The summary is plain text for every server.
+TEST_F(Notifications, TextShowsAsTyped) {
+  const struct {
+    std::vector<const char*> capabilities;
+    const char* body;
+  } cases[] = {
+      {{"actions", "body", "body-markup"}, "Harga &lt;b&gt;5 &amp; 6&lt;/b&gt; &gt; 4 ya"},
+      {{"actions", "body"}, "Harga <b>5 & 6</b> > 4 ya"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    peerCapabilities(c.capabilities);
+    ASSERT_FALSE(alerts.notify("", "Toko <b>A&B</b>", "Harga <b>5 & 6</b> > 4 ya"));
+    const auto calls = peerCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back()["summary"], "Toko <b>A&B</b>");
+    EXPECT_EQ(calls.back()["body"], c.body);
+  }
 }
 
 TEST_F(Notifications, ClickOpensOnlyNotificationsAboutAChat) {

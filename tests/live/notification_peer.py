@@ -4,7 +4,8 @@
 Owns org.freedesktop.Notifications on the session bus, records every Notify and
 CloseNotification call, and on request reports a click the way a daemon does
 (the ActionInvoked signal). Tests drive it through id.pelaso.test.NotificationPeer:
-Calls() returns the record as JSON, Click(id, action) emits ActionInvoked.
+Calls() returns the record as JSON, Click(id, action) emits ActionInvoked,
+SetCapabilities(list) changes what GetCapabilities answers.
 Prints "ready" once it owns the name; ends on SIGTERM.
 """
 import json
@@ -36,6 +37,7 @@ XML = """
   <interface name="id.pelaso.test.NotificationPeer">
     <method name="Calls"><arg type="s" direction="out"/></method>
     <method name="Click"><arg type="u" direction="in"/><arg type="s" direction="in"/></method>
+    <method name="SetCapabilities"><arg type="as" direction="in"/></method>
   </interface>
 </node>
 """
@@ -45,6 +47,7 @@ class Peer:
     def __init__(self):
         self.calls = []
         self.next_id = 1
+        self.capabilities = ["actions", "body"]
         self.connection = None
 
     def on_call(self, connection, sender, path, interface, method, params, invocation):
@@ -64,11 +67,14 @@ class Peer:
             invocation.return_value(None)
             self.emit("NotificationClosed", GLib.Variant("(uu)", (args[0], 3)))
         elif method == "GetCapabilities":
-            invocation.return_value(GLib.Variant("(as)", (["actions", "body"],)))
+            invocation.return_value(GLib.Variant("(as)", (self.capabilities,)))
         elif method == "GetServerInformation":
             invocation.return_value(GLib.Variant("(ssss)", ("peer", "pelaso", "1", "1.2")))
         elif method == "Calls":
             invocation.return_value(GLib.Variant("(s)", (json.dumps(self.calls),)))
+        elif method == "SetCapabilities":
+            self.capabilities = list(args[0])
+            invocation.return_value(None)
         elif method == "Click":
             invocation.return_value(None)
             self.emit("ActionInvoked", GLib.Variant("(us)", args))

@@ -87,8 +87,11 @@ TEST_F(Refresh, RejectedRefreshClearsTheSession) {
       {"201 with tokens", test::jsonReply(201, testing::tokensEnvelope("acc-x", "ref-x"))},
       {"200 without payload", test::jsonReply(200, R"({"code":"ok","message":"ok"})")},
       {"200 with null payload", test::jsonReply(200, R"({"payload":null})")},
-      {"200 not json", test::jsonReply(200, "ok")},
+      {"200 without tokens", test::jsonReply(200, testing::dataEnvelope(R"({"id":7})"))},
+      {"200 without refresh token",
+       test::jsonReply(200, testing::dataEnvelope(R"({"tokens":{"access_token":"acc-x"}})"))},
       {"401", test::jsonReply(401, testing::messageEnvelope("refresh token kedaluwarsa"))},
+      {"403", test::jsonReply(403, testing::messageEnvelope("akun dinonaktifkan"))},
   };
   for (const auto& [name, reply] : cases) {
     SCOPED_TRACE(name);
@@ -125,8 +128,16 @@ TEST_F(Refresh, RefusedAgainAfterRefreshEndsAndKeepsTheNewTokens) {
 TEST_F(Refresh, FailedExchangeKeepsTheTokensForTheNextRequest) {
   test::PeerReply dropped;
   dropped.dropConnection = true;
+  test::PeerReply portal = test::jsonReply(200, "<html><body>Login Wi-Fi</body></html>");
+  portal.contentType = "text/html";
   const std::pair<test::PeerReply, const char*> cases[] = {
       {dropped, "tidak bisa terhubung ke server: "},
+      // A gateway or a captive portal answered instead of the service.
+      {test::jsonReply(502, testing::messageEnvelope("Bad Gateway")),
+       "tidak bisa terhubung ke server: "},
+      {test::jsonReply(503, "<html>maintenance</html>"), "tidak bisa terhubung ke server: "},
+      {test::jsonReply(200, "ok"), "tidak bisa terhubung ke server: "},
+      {portal, "tidak bisa terhubung ke server: "},
       {test::jsonReply(200, testing::dataEnvelope(R"({"tokens":{"access_token":5}})")),
        "respons server tidak valid (HTTP 200)"},
   };

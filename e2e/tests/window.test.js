@@ -47,7 +47,11 @@ async function waitForTitle(pid, expected) {
 
 async function signIn(session) {
   await waitForDesktopPage(session);
-  await session.type(await session.find("#login-email"), OWNER);
+  // The login shows once the boot answer is in (after a refresh try when a session was stored).
+  await session.type(
+    await waitFor(() => session.find("#login-email"), { what: "the login form" }),
+    OWNER,
+  );
   await session.type(await session.find("#login-password"), DEMO_PASSWORD);
   await session.click(await session.find("button[type=submit]"));
 }

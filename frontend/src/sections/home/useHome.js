@@ -4,7 +4,7 @@
 import { reactive, ref } from "vue";
 import { callApi } from "../../api/call.js";
 import { hasPermission, orgStore } from "../../stores/org.js";
-import { createLatest } from "../reports/latest.js";
+import { createLatest } from "../../api/latest.js";
 import { collectWaiting, runningCampaigns } from "./home.js";
 
 const settle = (promise) =>

@@ -4,7 +4,7 @@ import { ref, watch } from "vue";
 import { callPage } from "../../api/call.js";
 import { toast } from "../../stores/toast.js";
 import { createDebounce } from "../../inbox/workspace/debounce.js";
-import { createLatest } from "./latest.js";
+import { createLatest } from "../../api/latest.js";
 
 export const PER_PAGE = 10;
 export const SEARCH_WAIT_MS = 400;

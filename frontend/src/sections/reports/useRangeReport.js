@@ -6,7 +6,7 @@ import { callApi } from "../../api/call.js";
 import { listDevices } from "../../format/report.js";
 import { onOrgReady, orgStore } from "../../stores/org.js";
 import { toast } from "../../stores/toast.js";
-import { createLatest } from "./latest.js";
+import { createLatest } from "../../api/latest.js";
 
 export const RANGES = Object.freeze([
   { key: "24h", label: "24 jam" },

@@ -38,26 +38,12 @@ struct State {
 
 using WeakState = std::weak_ptr<State>;
 
-// The text with "&", "<" and ">" as entities, for a server that reads markup in the body.
+// The text with markup's special characters as entities, for a server that reads markup.
 std::string escapeMarkup(const std::string& text) {
-  std::string escaped;
-  escaped.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        escaped += "&amp;";
-        break;
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      default:
-        escaped += c;
-    }
-  }
-  return escaped;
+  gchar* escaped = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));
+  std::string out(escaped);
+  g_free(escaped);
+  return out;
 }
 
 // Whether the notification server reads markup in bodies; asked on every notification, since

@@ -57,7 +57,6 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Pelaso Chat lets the agents of an organisation work a shared WhatsApp inbox:\n\
 live updates, desktop notifications, a tray icon, and the organisation's\n\
 management screens (contacts, campaigns, automation, reports, connections).")
-set(CPACK_PACKAGE_INSTALL_DIRECTORY /usr)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -4,6 +4,7 @@ import { createServer } from "node:net";
 import { HOST_BINARY, WEBDRIVER } from "./config.js";
 import { waitFor } from "./poll.js";
 import { launch } from "./processes.js";
+import { DEMO_PASSWORD } from "./screens.js";
 import { openSession } from "./webdriver.js";
 
 const PROGRAM_NAME = "pelaso-chat";
@@ -80,4 +81,18 @@ export function waitForDesktopPage(session) {
         return document.readyState === "complete" && transport?.textContent === "desktop";`),
     { what: "the page in the window with the desktop bridge" },
   );
+}
+
+/**
+ * Signs in through the window's login form once the page has decided to show it (after the
+ * boot answer, which may first try a session an earlier test left in the keyring).
+ */
+export async function signInWindow(session, email) {
+  await waitForDesktopPage(session);
+  await session.type(
+    await waitFor(() => session.find("#login-email"), { what: "the login form" }),
+    email,
+  );
+  await session.type(await session.find("#login-password"), DEMO_PASSWORD);
+  await session.click(await session.find("button[type=submit]"));
 }

@@ -8,8 +8,8 @@ import { makeAppDirs } from "../support/app-dirs.js";
 import { artifactPath } from "../support/artifacts.js";
 import { useInboxSuite } from "../support/inbox.js";
 import { waitFor } from "../support/poll.js";
-import { DEMO_PASSWORD, shell } from "../support/screens.js";
-import { startWindowApp, waitForDesktopPage } from "../support/window-app.js";
+import { shell } from "../support/screens.js";
+import { signInWindow, startWindowApp } from "../support/window-app.js";
 
 const BATIK = "0b6f3c2a-7d41-4e8a-9c55-1f2e3d4c5b6a";
 
@@ -185,13 +185,7 @@ describe("automation", () => {
     const app = await startWindowApp(dirs);
     try {
       const { session } = app;
-      await waitForDesktopPage(session);
-      await session.type(
-        await waitFor(() => session.find("#login-email"), { what: "the login form" }),
-        "owner@demo.test",
-      );
-      await session.type(await session.find("#login-password"), DEMO_PASSWORD);
-      await session.click(await session.find("button[type=submit]"));
+      await signInWindow(session, "owner@demo.test");
       const button = (xpath) => waitFor(() => session.findByXPath(xpath), { what: xpath });
       await session.click(
         await button("//nav[@aria-label='Menu utama']//button[@title='Otomasi']"),

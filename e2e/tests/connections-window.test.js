@@ -5,9 +5,8 @@ import { after, afterEach, before, describe, test } from "node:test";
 import { makeAppDirs } from "../support/app-dirs.js";
 import { artifactPath } from "../support/artifacts.js";
 import { waitFor } from "../support/poll.js";
-import { DEMO_PASSWORD } from "../support/screens.js";
 import { startSimulator } from "../support/sim.js";
-import { startWindowApp, waitForDesktopPage } from "../support/window-app.js";
+import { signInWindow, startWindowApp } from "../support/window-app.js";
 
 const railButton = (label) => `nav[aria-label="Menu utama"] button[title="${label}"]`;
 
@@ -34,13 +33,7 @@ describe("window: connections and stories", () => {
     dirs = makeAppDirs();
     app = await startWindowApp(dirs);
     const { session } = app;
-    await waitForDesktopPage(session);
-    await session.type(
-      await waitFor(() => session.find("#login-email"), { what: "the login form" }),
-      "owner@demo.test",
-    );
-    await session.type(await session.find("#login-password"), DEMO_PASSWORD);
-    await session.click(await session.find("button[type=submit]"));
+    await signInWindow(session, "owner@demo.test");
 
     const connections = await waitFor(() => session.find(railButton("Koneksi")), {
       what: "the rail with Koneksi",

@@ -4,9 +4,8 @@ import { after, before, describe, test } from "node:test";
 import { makeAppDirs } from "../support/app-dirs.js";
 import { artifactPath } from "../support/artifacts.js";
 import { waitFor } from "../support/poll.js";
-import { DEMO_PASSWORD } from "../support/screens.js";
 import { startSimulator } from "../support/sim.js";
-import { startWindowApp, waitForDesktopPage } from "../support/window-app.js";
+import { signInWindow, startWindowApp } from "../support/window-app.js";
 
 const SCREENS = [
   // [rail title, text the screen shows once its data is in]
@@ -34,13 +33,7 @@ describe("window: contacts, team chat and notifications", () => {
 
   test("each screen in both themes", async () => {
     const { session } = app;
-    await waitForDesktopPage(session);
-    await session.type(
-      await waitFor(() => session.find("#login-email"), { what: "the login form" }),
-      "owner@demo.test",
-    );
-    await session.type(await session.find("#login-password"), DEMO_PASSWORD);
-    await session.click(await session.find("button[type=submit]"));
+    await signInWindow(session, "owner@demo.test");
     await waitFor(() => session.execute(`return document.body.innerText.includes("Terhubung");`), {
       what: "the signed-in inbox",
     });

@@ -11,9 +11,9 @@ import { recordBridgeFrames } from "../support/bridge-frames.js";
 import { launchChromium } from "../support/chromium.js";
 import { startBrowserHost } from "../support/host.js";
 import { WAIT_LIMIT_MS, waitFor } from "../support/poll.js";
-import { DEMO_PASSWORD, shell, signIn } from "../support/screens.js";
+import { shell, signIn } from "../support/screens.js";
 import { startSimulator } from "../support/sim.js";
-import { startWindowApp, waitForDesktopPage } from "../support/window-app.js";
+import { signInWindow, startWindowApp } from "../support/window-app.js";
 
 const CONTEXT = { viewport: { width: 1400, height: 1000 }, timezoneId: "Asia/Jakarta" };
 const envelope = (data) => ({
@@ -405,11 +405,7 @@ describe("reports in the window", () => {
     dirs = makeAppDirs();
     app = await startWindowApp(dirs);
     const { session } = app;
-    await waitForDesktopPage(session);
-    const email = await waitFor(() => session.find("#login-email"), { what: "the login form" });
-    await session.type(email, "owner@demo.test");
-    await session.type(await session.find("#login-password"), DEMO_PASSWORD);
-    await session.click(await session.find("button[type=submit]"));
+    await signInWindow(session, "owner@demo.test");
     await session.click(
       await waitFor(() => session.find('nav button[title="Laporan"]'), { what: "the rail" }),
     );

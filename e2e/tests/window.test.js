@@ -8,10 +8,9 @@ import { makeAppDirs } from "../support/app-dirs.js";
 import { artifactPath } from "../support/artifacts.js";
 import { SHOP, newPhone } from "../support/inbox.js";
 import { waitFor } from "../support/poll.js";
-import { DEMO_PASSWORD } from "../support/screens.js";
 import { startSimulator } from "../support/sim.js";
 import { elementArgument } from "../support/webdriver.js";
-import { startWindowApp, waitForDesktopPage } from "../support/window-app.js";
+import { signInWindow, startWindowApp } from "../support/window-app.js";
 
 const OWNER = "owner@demo.test";
 const run = promisify(execFile);
@@ -46,14 +45,7 @@ async function waitForTitle(pid, expected) {
 }
 
 async function signIn(session) {
-  await waitForDesktopPage(session);
-  // The login shows once the boot answer is in (after a refresh try when a session was stored).
-  await session.type(
-    await waitFor(() => session.find("#login-email"), { what: "the login form" }),
-    OWNER,
-  );
-  await session.type(await session.find("#login-password"), DEMO_PASSWORD);
-  await session.click(await session.find("button[type=submit]"));
+  await signInWindow(session, OWNER);
 }
 
 describe("window", () => {

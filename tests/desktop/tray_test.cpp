@@ -156,8 +156,9 @@ TEST_F(TrayTest, MenuItemsAndTheIconRunTheirActions) {
   startTray();
   findRegisteredItem();
 
-  const auto quit = menu->find("Keluar");
-  ASSERT_TRUE(quit);
+  // The menu's items are exported after the item itself: wait for them.
+  std::optional<MenuEntry> quit;
+  ASSERT_TRUE(pumpUntil([&] { return (quit = menu->find("Keluar")).has_value(); }));
   ASSERT_TRUE(menu->click(quit->id));
   ASSERT_TRUE(pumpUntil([&] { return quits == 1; }));
   EXPECT_EQ(focused, 0);

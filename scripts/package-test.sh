@@ -34,10 +34,12 @@ if [ "$(id -u)" != 0 ]; then
   exit 1
 fi
 
-# A package of a release build whose service is the local simulator.
+# A package of a release build whose service is the local simulator. A release refuses the loopback
+# relay domains of the test builds: these name no machine (.test is reserved) and are never dialled.
 PELASO_BUILD_DIR=$build "$top/scripts/package.sh" 0.1.0 \
   -DPELASO_API_URL="http://127.0.0.1:$service_port" \
-  -DPELASO_UPDATE_URL="http://127.0.0.1:$service_port/releases/latest.json" >/dev/null
+  -DPELASO_UPDATE_URL="http://127.0.0.1:$service_port/releases/latest.json" \
+  -DPELASO_RELAY_DOMAINS="relay-a.pelaso.test;relay-b.pelaso.test" >/dev/null
 deb=$(ls "$build"/pelaso-chat_0.1.0_*.deb)
 work=$(mktemp -d /tmp/pelaso-package.XXXXXX)
 root=$work/root

@@ -117,7 +117,8 @@ function threadTables({ opt, setup, thread }) {
       "messages",
       "page ms, median (min–max)",
       ...FRAME_HEAD,
-      "DOM elements",
+      "messages drawn (most)",
+      "DOM elements before → after",
     ],
     [
       [
@@ -125,10 +126,12 @@ function threadTables({ opt, setup, thread }) {
         `${older.first} → ${older.messages}`,
         range(pages),
         ...frameCells(older),
-        older.domNodes,
+        older.mostDrawn,
+        `${older.domBefore} → ${older.domNodes}`,
       ],
     ],
   );
+  console.log(`DOM elements after each page: ${older.domPerPage.join(", ")}`);
 }
 
 function feedTables({ opt, setup, feed }) {
@@ -201,9 +204,9 @@ function feedTables({ opt, setup, feed }) {
 }
 
 export function report(run) {
-  listTables(run);
-  threadTables(run);
-  feedTables(run);
+  if (run.list) listTables(run);
+  if (run.thread) threadTables(run);
+  if (run.feed) feedTables(run);
   console.log();
   console.log(`whole run ${run.seconds.toFixed(0)} s`);
 }

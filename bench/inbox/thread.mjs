@@ -26,6 +26,9 @@ export async function measureThread(page, devtools, setup, opts) {
       first: older.first,
       messages: older.messages,
       domNodes: older.domNodes,
+      domBefore: older.domBefore,
+      domPerPage: older.perPage.map((p) => p.dom),
+      mostDrawn: older.mostDrawn,
     },
   };
 }

@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { flushPromises, mount } from "@vue/test-utils";
 import { installFakeHost, removeFakeHost } from "../../testing/fakeHost.js";
 
@@ -17,6 +17,12 @@ const message = (n, extra = {}) => ({
   sent_at: at(n),
   status: "",
   ...extra,
+});
+
+// happy-dom lays nothing out: the thread gets a 600 px view, and the few items of these
+// threads all fit in it (see ThreadView.test.js for long threads).
+beforeEach(() => {
+  vi.spyOn(HTMLElement.prototype, "clientHeight", "get").mockReturnValue(600);
 });
 
 let wrapper;

@@ -99,11 +99,21 @@ function threadTables({ opt, setup, thread }) {
     `== opening a chat: click until the newest message is shown (${opt.rounds} rounds each)`,
   );
   printTable(
-    ["chat", "messages", "ms, median (min–max)"],
+    ["chat", "messages", "ms, median (min–max)", "main thread ms, median"],
     [
-      ["long", setup.long.count, range(open.long)],
-      ["floor", setup.short.count, range(open.short)],
-      ["long / floor", "", ratio(median(open.long), median(open.short))],
+      ["long", setup.long.count, range(open.long), ms(median(open.busy.long))],
+      [
+        "floor",
+        setup.short.count,
+        range(open.short),
+        ms(median(open.busy.short)),
+      ],
+      [
+        "long / floor",
+        "",
+        ratio(median(open.long), median(open.short)),
+        ratio(median(open.busy.long), median(open.busy.short)),
+      ],
     ],
   );
   const pages = older.perPage.map((p) => p.ms);

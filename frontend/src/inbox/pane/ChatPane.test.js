@@ -111,6 +111,22 @@ describe("opening and closing", () => {
     expect(calls(host, "Viewing")).toHaveLength(4);
   });
 
+  it("announces the agent only while the window shows the chat", async () => {
+    fakeTimers();
+    const { host } = await openPane();
+    const hidden = vi.spyOn(document, "visibilityState", "get").mockReturnValue("hidden");
+    document.dispatchEvent(new Event("visibilitychange"));
+    await vi.advanceTimersByTimeAsync(60000);
+    expect(calls(host, "Viewing")).toHaveLength(1);
+
+    hidden.mockReturnValue("visible");
+    document.dispatchEvent(new Event("visibilitychange"));
+    expect(calls(host, "Viewing")).toHaveLength(2);
+    await vi.advanceTimersByTimeAsync(15000);
+    expect(calls(host, "Viewing")).toHaveLength(3);
+    expect(calls(host, "Viewing").at(-1)).toEqual([DEV, CHAT, false, false]);
+  });
+
   it("hands dropped files to the open pane, also when it replaced another", async () => {
     const { host } = await openPane();
     host.emit("files:drop", { x: 1, y: 1, paths: ["/home/sari/nota.pdf"] });

@@ -3,6 +3,7 @@
 // opening a long thread beside a one-page thread and paging back through it, and the JS heap
 // over an hour's worth of live frames.
 //   node bench/inbox/bench.mjs [--chats 5000] [--frames 72000] [--rounds 5] ...
+//   node bench/inbox/bench.mjs --parts thread --pages 20     (only the thread pass)
 import { parseArgs } from "node:util";
 import { makeAppDirs } from "../../e2e/support/app-dirs.js";
 import { launchChromium } from "../../e2e/support/chromium.js";
@@ -30,11 +31,15 @@ const { values } = parseArgs({
     step: { type: "string", default: "300" },
     calibrate: { type: "string", default: "200" },
     concurrency: { type: "string", default: "16" },
+    parts: { type: "string", default: "list,thread,feed" },
   },
 });
+const { parts: partList, ...numbers } = values;
 const opt = Object.fromEntries(
-  Object.entries(values).map(([k, v]) => [k, Number(v)]),
+  Object.entries(numbers).map(([k, v]) => [k, Number(v)]),
 );
+// Which passes run: any of list, thread, feed (comma-separated).
+const parts = new Set(partList.split(",").map((p) => p.trim()));
 const LIMIT_MS = 120_000;
 const VIEWPORT = { width: 1280, height: 800 };
 
@@ -74,18 +79,24 @@ try {
   const page = await openInbox(host, browser, setup);
   const common = { rounds: opt.rounds, step: opt.step, limitMs: LIMIT_MS };
   const devtools = await openDevtools(page);
-  const list = await measureList(page, devtools, setup, common);
-  const thread = await measureThread(page, devtools, setup, {
-    ...common,
-    pages: opt.pages,
-  });
-  const feed = await measureFeed(page, devtools, sim, setup, {
-    frames: opt.frames,
-    every: opt.every,
-    calibrate: opt.calibrate,
-    concurrency: opt.concurrency,
-    limitMs: LIMIT_MS,
-  });
+  const list = parts.has("list")
+    ? await measureList(page, devtools, setup, common)
+    : null;
+  const thread = parts.has("thread")
+    ? await measureThread(page, devtools, setup, {
+        ...common,
+        pages: opt.pages,
+      })
+    : null;
+  const feed = parts.has("feed")
+    ? await measureFeed(page, devtools, sim, setup, {
+        frames: opt.frames,
+        every: opt.every,
+        calibrate: opt.calibrate,
+        concurrency: opt.concurrency,
+        limitMs: LIMIT_MS,
+      })
+    : null;
   report({
     opt,
     setup,

@@ -255,25 +255,35 @@ export function installProbes() {
     async olderPages({ pages, step, limitMs }) {
       const log = document.querySelector(THREAD);
       const scroller = scrollerOf(log);
-      const count = () => log.querySelectorAll("[data-message-id]").length;
+      const drawn = () => log.querySelectorAll("[data-message-id]").length;
+      // A thread that draws only the rows near the view tells how many it holds with
+      // aria-setsize; one that draws them all holds what it draws.
+      const count = () => {
+        const item = log.querySelector('[role="listitem"][aria-setsize]');
+        return item ? Number(item.getAttribute("aria-setsize")) : drawn();
+      };
+      const domSize = () => document.getElementsByTagName("*").length;
       const start = count();
       const perPage = [];
       let before = start;
       let hint = false;
       let since = NaN;
+      let mostDrawn = drawn();
       const observer = new MutationObserver(() => {
         const now = performance.now();
         const shown = hasText(log, "p", OLDER_LOADING);
         if (shown && !hint) since = now;
         hint = shown;
         const n = count();
+        mostDrawn = Math.max(mostDrawn, drawn());
         if (n > before) {
-          perPage.push({ ms: now - since, added: n - before });
+          perPage.push({ ms: now - since, added: n - before, dom: domSize() });
           before = n;
           since = NaN;
         }
       });
       observer.observe(log, { childList: true, subtree: true });
+      const domBefore = domSize();
       try {
         const seen = await eachFrame(
           () => {
@@ -284,12 +294,15 @@ export function installProbes() {
           limitMs,
           "loading older messages",
         );
+        await afterPaint();
         return {
           ...seen,
           perPage,
           messages: count(),
           first: start,
-          domNodes: document.getElementsByTagName("*").length,
+          mostDrawn,
+          domBefore,
+          domNodes: domSize(),
         };
       } finally {
         observer.disconnect();

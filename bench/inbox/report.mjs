@@ -99,11 +99,21 @@ function threadTables({ opt, setup, thread }) {
     `== opening a chat: click until the newest message is shown (${opt.rounds} rounds each)`,
   );
   printTable(
-    ["chat", "messages", "ms, median (min–max)"],
+    ["chat", "messages", "ms, median (min–max)", "main thread ms, median"],
     [
-      ["long", setup.long.count, range(open.long)],
-      ["floor", setup.short.count, range(open.short)],
-      ["long / floor", "", ratio(median(open.long), median(open.short))],
+      ["long", setup.long.count, range(open.long), ms(median(open.busy.long))],
+      [
+        "floor",
+        setup.short.count,
+        range(open.short),
+        ms(median(open.busy.short)),
+      ],
+      [
+        "long / floor",
+        "",
+        ratio(median(open.long), median(open.short)),
+        ratio(median(open.busy.long), median(open.busy.short)),
+      ],
     ],
   );
   const pages = older.perPage.map((p) => p.ms);
@@ -117,7 +127,8 @@ function threadTables({ opt, setup, thread }) {
       "messages",
       "page ms, median (min–max)",
       ...FRAME_HEAD,
-      "DOM elements",
+      "messages drawn (most)",
+      "DOM elements before → after",
     ],
     [
       [
@@ -125,10 +136,12 @@ function threadTables({ opt, setup, thread }) {
         `${older.first} → ${older.messages}`,
         range(pages),
         ...frameCells(older),
-        older.domNodes,
+        older.mostDrawn,
+        `${older.domBefore} → ${older.domNodes}`,
       ],
     ],
   );
+  console.log(`DOM elements after each page: ${older.domPerPage.join(", ")}`);
 }
 
 function feedTables({ opt, setup, feed }) {
@@ -201,9 +214,9 @@ function feedTables({ opt, setup, feed }) {
 }
 
 export function report(run) {
-  listTables(run);
-  threadTables(run);
-  feedTables(run);
+  if (run.list) listTables(run);
+  if (run.thread) threadTables(run);
+  if (run.feed) feedTables(run);
   console.log();
   console.log(`whole run ${run.seconds.toFixed(0)} s`);
 }

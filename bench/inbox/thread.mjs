@@ -7,25 +7,35 @@ import { frameSummary } from "./stats.mjs";
 export async function measureThread(page, devtools, setup, opts) {
   const { rounds, step, pages, limitMs } = opts;
   const open = (chat) =>
-    inPage(page, "openChat", chat.name, chat.newest, limitMs);
+    withBusyTime(devtools, () =>
+      inPage(page, "openChat", chat.name, chat.newest, limitMs),
+    );
   const long = [];
   const short = [];
+  const busy = { long: [], short: [] };
   await inPage(page, "listToTop");
   for (let round = 0; round < rounds; round += 1) {
-    short.push((await open(setup.short)).ms);
-    long.push((await open(setup.long)).ms);
+    const a = await open(setup.short);
+    const b = await open(setup.long);
+    short.push(a.ms);
+    long.push(b.ms);
+    busy.short.push(a.busyMs);
+    busy.long.push(b.busyMs);
   }
   const older = await withBusyTime(devtools, () =>
     inPage(page, "olderPages", { pages, step, limitMs }),
   );
   return {
-    open: { long, short },
+    open: { long, short, busy },
     older: {
       ...frameSummary(older),
       perPage: older.perPage,
       first: older.first,
       messages: older.messages,
       domNodes: older.domNodes,
+      domBefore: older.domBefore,
+      domPerPage: older.perPage.map((p) => p.dom),
+      mostDrawn: older.mostDrawn,
     },
   };
 }

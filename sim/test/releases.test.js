@@ -1,10 +1,30 @@
 import assert from "node:assert/strict";
-import { createHash } from "node:crypto";
+import { createHash, createPublicKey, verify } from "node:crypto";
+import { readFileSync } from "node:fs";
 import { describe, test } from "node:test";
 import { useSim } from "./support/sim.js";
 
 const api = useSim();
 const sha256 = (bytes) => createHash("sha256").update(bytes).digest("hex");
+
+// The committed test key's public half, as builds take it: Base64 of the raw 32 bytes.
+const rawKey = Buffer.from(
+  readFileSync(
+    new URL("../test-keys/update-manifest-test-key.pub", import.meta.url),
+    "utf8",
+  ).trim(),
+  "base64",
+);
+const testKey = createPublicKey({
+  key: Buffer.concat([Buffer.from("302a300506032b6570032100", "hex"), rawKey]),
+  format: "der",
+  type: "spki",
+});
+
+async function fetchBytes(url) {
+  const res = await fetch(url);
+  return { status: res.status, bytes: Buffer.from(await res.arrayBuffer()) };
+}
 
 async function download(url) {
   const res = await fetch(url);
@@ -65,8 +85,33 @@ describe("release manifest", () => {
     assert.equal((await api.control("GET", "/releases")).version, "0.4.0");
   });
 
+  test("signs the manifest's exact bytes with the test key as the control API says", async () => {
+    const manifestUrl = `${api.sim.url}/releases/latest.json`;
+    const cases = [
+      { signature: "right", status: 200, valid: true },
+      { signature: "tampered", status: 200, valid: false },
+      { signature: "other-key", status: 200, valid: false },
+      { signature: "malformed", status: 200, valid: false },
+      { signature: "missing", status: 404 },
+    ];
+    for (const { signature, status, valid } of cases) {
+      await api.control("POST", "/releases", { signature, version: "0.5.1" });
+      const manifest = await fetchBytes(manifestUrl);
+      const sig = await fetchBytes(`${manifestUrl}.sig`);
+      assert.equal(sig.status, status, signature);
+      if (status !== 200) continue;
+      const decoded = Buffer.from(sig.bytes.toString("utf8").trim(), "base64");
+      const verifies = decoded.length === 64 && verify(null, manifest.bytes, testKey, decoded);
+      assert.equal(verifies, valid, signature);
+    }
+    await api.control("POST", "/reset");
+    const manifest = await fetchBytes(manifestUrl);
+    const sig = await fetchBytes(`${manifestUrl}.sig`);
+    assert.ok(verify(null, manifest.bytes, testKey, Buffer.from(sig.bytes.toString(), "base64")));
+  });
+
   test("refuses bad control input", async () => {
-    for (const body of [{ digest: "nope" }, { version: 4 }]) {
+    for (const body of [{ digest: "nope" }, { version: 4 }, { signature: "nope" }]) {
       const res = await api.request("POST", "/__control/releases", { json: body });
       assert.equal(res.status, 400, JSON.stringify(body));
     }

@@ -478,7 +478,7 @@ describe("around the list", () => {
   });
 
   it("shows who types or looks, and forgets a colleague silent for 35 s at the next tick", async () => {
-    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval", "Date"] });
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "Date"] });
     const { host } = await start();
     const viewer = (fields) => ({
       kind: "viewer",
@@ -496,6 +496,30 @@ describe("around the list", () => {
     vi.advanceTimersByTime(30_000);
     await flushPromises();
     expect(row("Bu Sri").find('[title$="sedang melihat"]').exists()).toBe(false);
+  });
+
+  it("counts an SLA badge up by the minute with nothing else happening, and not while hidden", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "Date"] });
+    const since = new Date(Date.now() - 14.5 * 60_000).toISOString();
+    await start({
+      CSSettings: () => ({ sla_minutes: 15 }),
+      Chats: () => chats().map((c, i) => (i === 0 ? { ...c, waiting_since: since } : c)),
+    });
+    const badge = () => row("Bu Sri").find('[title="Melewati SLA 15 menit"]');
+    expect(badge().exists()).toBe(false);
+    await vi.advanceTimersByTimeAsync(31_000);
+    expect(badge().text()).toBe("15 mnt");
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(badge().text()).toBe("16 mnt");
+
+    const shown = vi.spyOn(document, "visibilityState", "get").mockReturnValue("hidden");
+    document.dispatchEvent(new Event("visibilitychange"));
+    await vi.advanceTimersByTimeAsync(5 * 60_000);
+    expect(badge().text()).toBe("16 mnt");
+    shown.mockReturnValue("visible");
+    document.dispatchEvent(new Event("visibilitychange"));
+    await flushPromises();
+    expect(badge().text()).toBe("21 mnt");
   });
 
   it("opens a message hit at that message, in a new chat when the list lacks it", async () => {

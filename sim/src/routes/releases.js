@@ -1,4 +1,5 @@
-import { createHash } from "node:crypto";
+import { createHash, createPrivateKey, generateKeyPairSync, sign } from "node:crypto";
+import { readFileSync } from "node:fs";
 import { controlBody, optionalString } from "../control/input.js";
 import { HttpError } from "../http/envelope.js";
 import { jsonReply } from "../http/reply.js";
@@ -7,13 +8,24 @@ import { jsonReply } from "../http/reply.js";
 // installer files it names. Public (no token). The manifest is plain JSON, not an envelope.
 //
 // Each file under /releases/files/ has bytes made from its name, so the right digest is
-// known for any name. The control API picks the version, the addresses and how the manifest
-// states the installer's digest; a reset brings the defaults back.
+// known for any name. The control API picks the version, the addresses, how the manifest
+// states the installer's digest and what its detached signature (<manifest>.sig, Base64 of an
+// Ed25519 signature over the manifest's exact bytes) is like; a reset brings the defaults back.
+//
+// The signing key is a test key committed in sim/test-keys/; builds that check signatures
+// against the simulator use its public half (update-manifest-test-key.pub).
 
 const MANIFEST_PATH = "/releases/latest.json";
 const FILES_PREFIX = "/releases/files/";
 const DIGEST_MODES = ["right", "upper", "wrong", "missing"];
-const DEFAULTS = Object.freeze({ version: "0.4.0", digest: "right" });
+const SIGNATURE_MODES = ["right", "tampered", "other-key", "malformed", "missing"];
+const DEFAULTS = Object.freeze({ version: "0.4.0", digest: "right", signature: "right" });
+
+const TEST_KEY = createPrivateKey(
+  readFileSync(new URL("../../test-keys/update-manifest-test-key.pem", import.meta.url)),
+);
+// "other-key": a key no build trusts, made afresh at every start.
+const OTHER_KEY = generateKeyPairSync("ed25519").privateKey;
 
 // Kept per seed database: a reset replaces the database and with it these settings.
 const settingsByDb = new WeakMap();
@@ -71,6 +83,33 @@ function manifest(store, base) {
   return out;
 }
 
+// The manifest's bytes exactly as served, so that its signature covers them.
+function manifestBytes(ctx) {
+  return Buffer.from(JSON.stringify(manifest(ctx.store, origin(ctx))), "utf8");
+}
+
+function serveManifest(ctx) {
+  return { status: 200, body: manifestBytes(ctx), contentType: "application/json" };
+}
+
+function statedSignature(mode, bytes) {
+  if (mode === "malformed") return "not a signature!";
+  if (mode === "other-key") return sign(null, bytes, OTHER_KEY).toString("base64");
+  if (mode === "tampered") {
+    // A signature over the manifest with its last byte changed.
+    const changed = Buffer.from(bytes);
+    changed[changed.length - 1] ^= 1;
+    return sign(null, changed, TEST_KEY).toString("base64");
+  }
+  return sign(null, bytes, TEST_KEY).toString("base64");
+}
+
+function serveSignature(ctx) {
+  const mode = settings(ctx.store).signature;
+  if (mode === "missing") throw new HttpError(404, "no signature");
+  return { status: 200, body: `${statedSignature(mode, manifestBytes(ctx))}\n` };
+}
+
 function serveFile(ctx) {
   return {
     status: 200,
@@ -93,18 +132,23 @@ function configure(ctx) {
     s.digest = body.digest;
     delete s.sha256; // a mode replaces a digest given earlier
   }
+  if (body.signature !== undefined) {
+    if (!SIGNATURE_MODES.includes(body.signature)) {
+      throw new HttpError(400, `signature must be one of ${SIGNATURE_MODES.join(", ")}`);
+    }
+    s.signature = body.signature;
+  }
   return jsonReply(200, manifest(ctx.store, origin(ctx)));
 }
 
 export function releaseRoutes({ http: router }) {
-  router.get(MANIFEST_PATH, (ctx) => jsonReply(200, manifest(ctx.store, origin(ctx))), {
-    auth: false,
-  });
+  router.get(MANIFEST_PATH, serveManifest, { auth: false });
+  router.get(`${MANIFEST_PATH}.sig`, serveSignature, { auth: false });
   router.get(`${FILES_PREFIX}:name`, serveFile, { auth: false });
 }
 
-// GET shows the manifest as served; POST {version?, url?, sha256?, linux_url?, digest?}
-// changes it and answers the new one.
+// GET shows the manifest as served; POST {version?, url?, sha256?, linux_url?, digest?,
+// signature?} changes it and answers the new one.
 export function releaseControlRoutes(router) {
   router.get("/__control/releases", (ctx) => jsonReply(200, manifest(ctx.store, origin(ctx))));
   router.post("/__control/releases", configure);

@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { flushPromises, mount } from "@vue/test-utils";
 import { installFakeHost, removeFakeHost } from "../../testing/fakeHost.js";
 
@@ -17,6 +17,12 @@ const message = (n, extra = {}) => ({
   sent_at: at(n),
   status: "",
   ...extra,
+});
+
+// happy-dom lays nothing out: the thread gets a 600 px view, and the few items of these
+// threads all fit in it (see ThreadView.test.js for long threads).
+beforeEach(() => {
+  vi.spyOn(HTMLElement.prototype, "clientHeight", "get").mockReturnValue(600);
 });
 
 let wrapper;
@@ -103,6 +109,22 @@ describe("opening and closing", () => {
     expect(calls(host, "Viewing").at(-1)).toEqual([DEV, chatJid, false, true]);
     await vi.advanceTimersByTimeAsync(60000);
     expect(calls(host, "Viewing")).toHaveLength(4);
+  });
+
+  it("announces the agent only while the window shows the chat", async () => {
+    fakeTimers();
+    const { host } = await openPane();
+    const hidden = vi.spyOn(document, "visibilityState", "get").mockReturnValue("hidden");
+    document.dispatchEvent(new Event("visibilitychange"));
+    await vi.advanceTimersByTimeAsync(60000);
+    expect(calls(host, "Viewing")).toHaveLength(1);
+
+    hidden.mockReturnValue("visible");
+    document.dispatchEvent(new Event("visibilitychange"));
+    expect(calls(host, "Viewing")).toHaveLength(2);
+    await vi.advanceTimersByTimeAsync(15000);
+    expect(calls(host, "Viewing")).toHaveLength(3);
+    expect(calls(host, "Viewing").at(-1)).toEqual([DEV, CHAT, false, false]);
   });
 
   it("hands dropped files to the open pane, also when it replaced another", async () => {

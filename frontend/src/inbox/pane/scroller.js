@@ -1,5 +1,9 @@
 // The thread's scroll position: whether the reader sits at the bottom, keeping the view
-// still while older messages are put in front, and bringing one message into view.
+// still while older messages are put in front, and bringing one message into view. The
+// thread view draws only the items near the view and hands its list here as `list`:
+//   toEnd()                    scroll to the last item
+//   reveal(messageId, smooth)  centre the message with this `message_id`
+// The list itself keeps the item at the top of the view in place when items are put in front.
 import { nextTick } from "vue";
 
 export const AT_BOTTOM_PX = 80;
@@ -9,6 +13,8 @@ export function createScroller() {
   const scroller = {
     /** The scrolling element, set by the thread view. */
     el: null,
+    /** The drawn list, set by the thread view while it is mounted. */
+    list: null,
     /** Less than 80 px remain below the visible part (true until the reader scrolls up). */
     atBottom: true,
 
@@ -26,26 +32,19 @@ export function createScroller() {
     async toBottom() {
       scroller.atBottom = true;
       await nextTick();
-      const el = scroller.el;
-      if (el) el.scrollTop = el.scrollHeight;
+      scroller.list?.toEnd();
     },
 
-    /** Runs a change that adds content above, then moves down by the growth. */
+    /** Runs a change that adds content above; the list keeps the item in view where it was. */
     async keepPosition(change) {
-      const el = scroller.el;
-      const height = el?.scrollHeight ?? 0;
-      const top = el?.scrollTop ?? 0;
       change();
       await nextTick();
-      if (el && scroller.el === el) el.scrollTop = top + (el.scrollHeight - height);
     },
 
     /** Scrolls the message with this `message_id` to the middle of the view. */
     async reveal(messageId, smooth = false) {
       await nextTick();
-      const rows = scroller.el?.querySelectorAll("[data-message-id]") ?? [];
-      const row = Array.from(rows).find((r) => r.dataset.messageId === messageId);
-      row?.scrollIntoView?.({ block: "center", behavior: smooth ? "smooth" : "auto" });
+      scroller.list?.reveal(messageId, smooth);
     },
   };
   return scroller;

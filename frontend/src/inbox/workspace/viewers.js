@@ -34,11 +34,29 @@ export function pruneViewers(byChat, now) {
   }
 }
 
+// One empty answer for every chat nobody looks at, so that a row given it again sees no change.
+const NOBODY = Object.freeze([]);
+
 /** The colleagues in a chat as [{ name, typing }], the user themself left out. */
 export function viewersOf(byChat, chatJid, meId, now) {
   const users = byChat[chatJid];
-  if (!users) return [];
-  return Object.entries(users)
+  if (!users) return NOBODY;
+  const seen = Object.entries(users)
     .filter(([id, entry]) => id !== String(meId) && now - entry.at <= VIEWER_TTL_MS)
     .map(([, entry]) => ({ name: entry.name, typing: now - entry.typingAt <= TYPING_TTL_MS }));
+  return seen.length ? seen : NOBODY;
+}
+
+/** The first moment after `now` at which a colleague's mark runs out, or Infinity. */
+export function viewersNextChange(byChat, now) {
+  let next = Infinity;
+  for (const users of Object.values(byChat)) {
+    for (const entry of Object.values(users)) {
+      const gone = entry.at + VIEWER_TTL_MS + 1;
+      const stillTyping = entry.typingAt + TYPING_TTL_MS + 1;
+      if (gone > now && gone < next) next = gone;
+      if (entry.typingAt && stillTyping > now && stillTyping < next) next = stillTyping;
+    }
+  }
+  return next;
 }

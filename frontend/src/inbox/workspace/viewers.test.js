@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { pruneViewers, recordViewer, viewersOf } from "./viewers.js";
+import { pruneViewers, recordViewer, viewersNextChange, viewersOf } from "./viewers.js";
 
 const T = 1_000_000;
 const frame = (fields) => ({ chat_jid: "c", user_id: 3, name: "Budi", typing: false, ...fields });
@@ -50,5 +50,38 @@ describe("viewers", () => {
     recordViewer(byChat, frame({ user_id: 2 }), T + 1);
     pruneViewers(byChat, T + 35_001);
     expect(Object.keys(byChat.c)).toEqual(["2"]);
+  });
+});
+
+describe("viewersNextChange", () => {
+  const look = (user_id, typing = false) => ({ chat_jid: "a@s", user_id, name: "Rina", typing });
+  it.each([
+    ["nobody looks", [], 0, Infinity],
+    ["a colleague typing at 0: typing ends first", [[0, look(3, true)]], 1000, 6001],
+    ["typing over: the look runs out at 35 s", [[0, look(3, true)]], 7000, 35_001],
+    [
+      "the soonest of two colleagues",
+      [
+        [0, look(3)],
+        [20_000, look(4)],
+      ],
+      30_000,
+      35_001,
+    ],
+  ])("%s", (_, frames, now, next) => {
+    const byChat = {};
+    for (const [at, f] of frames) recordViewer(byChat, f, T + at);
+    expect(viewersNextChange(byChat, T + now)).toBe(T + next);
+    if (Number.isFinite(next)) {
+      expect(viewersOf(byChat, "a@s", 7, T + next)).not.toEqual(
+        viewersOf(byChat, "a@s", 7, T + next - 1),
+      );
+    }
+  });
+
+  it("answers the same empty list for every chat nobody looks at", () => {
+    const byChat = {};
+    recordViewer(byChat, look(3), T);
+    expect(viewersOf(byChat, "b@s", 7, T)).toBe(viewersOf(byChat, "a@s", 7, T + 60_000));
   });
 });

@@ -95,6 +95,9 @@ int main(int argc, char** argv) {
   config.launcher = &launcher;
   config.updates.version = std::string(pelaso::build::version);
   config.updates.manifestUrl = std::string(pelaso::build::updateURL);
+  config.updates.publicKey = std::string(pelaso::build::updatePublicKey);
+  // Release builds fetch over https only; configure refuses them an http address anyway.
+  config.updates.httpsOnly = pelaso::build::version != "dev";
   const bool browserMode = servePort(argc, argv).has_value() && pelaso::build::devTools;
   if (!browserMode) config.makeTray = &pelaso::platform::gtk::startAyatanaTray;
   pelaso::App app(std::move(config));

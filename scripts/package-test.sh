@@ -7,6 +7,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 service_port=${PELASO_PACKAGE_TEST_PORT:-18787}
+tls_port=${PELASO_PACKAGE_TEST_TLS_PORT:-18788}
 build=${PELASO_PACKAGE_BUILD_DIR:-$top/build-package}
 artifacts=$top/test-artifacts
 mkdir -p "$artifacts"
@@ -34,13 +35,6 @@ if [ "$(id -u)" != 0 ]; then
   exit 1
 fi
 
-# A package of a release build whose service is the local simulator. A release refuses the loopback
-# relay domains of the test builds: these name no machine (.test is reserved) and are never dialled.
-PELASO_BUILD_DIR=$build "$top/scripts/package.sh" 0.1.0 \
-  -DPELASO_API_URL="http://127.0.0.1:$service_port" \
-  -DPELASO_UPDATE_URL="http://127.0.0.1:$service_port/releases/latest.json" \
-  -DPELASO_RELAY_DOMAINS="relay-a.pelaso.test;relay-b.pelaso.test" >/dev/null
-deb=$(ls "$build"/pelaso-chat_0.1.0_*.deb)
 work=$(mktemp -d /tmp/pelaso-package.XXXXXX)
 root=$work/root
 pids=()
@@ -54,6 +48,23 @@ cleanup() {
   exit "$status"
 }
 trap cleanup EXIT
+
+# Throwaway keys, for this run only.
+openssl genpkey -algorithm ed25519 -out "$work/update-key.pem"
+openssl pkey -in "$work/update-key.pem" -pubout -out "$work/update-key.pub.pem"
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 \
+  -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 \
+  -keyout "$work/tls-key.pem" -out "$work/tls-cert.pem" 2>/dev/null
+
+# A package of a release build whose service is the local simulator, its manifest behind TLS.
+update_base="https://127.0.0.1:$tls_port/releases"
+# A release refuses the loopback relay domains of the test builds: these name no machine (.test is
+# reserved) and are never dialled.
+PELASO_BUILD_DIR=$build PELASO_UPDATE_SIGNING_KEY="$work/update-key.pem" "$top/scripts/package.sh" 0.1.0 \
+  -DPELASO_API_URL="http://127.0.0.1:$service_port" \
+  -DPELASO_UPDATE_URL="$update_base/latest.json" \
+  -DPELASO_RELAY_DOMAINS="relay-a.pelaso.test;relay-b.pelaso.test" >/dev/null
+deb=$(ls "$build"/pelaso-chat_0.1.0_*.deb)
 # From here every step is a check or feeds one: a failure is counted, not the end of the run.
 set +e
 
@@ -82,9 +93,22 @@ manifest=$build/latest.json
 json_field() { node -e 'process.stdout.write(String(JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"))[process.argv[2]] ?? ""))' "$manifest" "$1"; }
 check "manifest names this version" test "$(json_field version)" = 0.1.0
 check "manifest's linux_url names the package beside the manifest" \
-  test "$(json_field linux_url)" = "http://127.0.0.1:$service_port/releases/$(basename "$deb")"
+  test "$(json_field linux_url)" = "$update_base/$(basename "$deb")"
 check "manifest's linux_sha256 is the package's digest" \
   test "$(json_field linux_sha256)" = "$(sha256sum "$deb" | cut -d' ' -f1)"
+
+verify_manifest() {
+  base64 -d "$build/latest.json.sig" >"$work/latest.json.sig.bin" &&
+    openssl pkeyutl -verify -pubin -inkey "$work/update-key.pub.pem" -rawin -in "$1" \
+      -sigfile "$work/latest.json.sig.bin" >/dev/null
+}
+check "manifest's signature verifies with the release key" verify_manifest "$manifest"
+sed 's/0\.1\.0/9.1.0/' "$manifest" >"$work/changed.json"
+does_not_verify() { ! verify_manifest "$1"; }
+check "a changed manifest does not verify" does_not_verify "$work/changed.json"
+release_key=$(openssl pkey -pubin -in "$work/update-key.pub.pem" -outform DER | tail -c 32 | base64 -w0)
+check "the release key is built into the program" \
+  bash -c 'strings "$1" | grep -qF "$2"' _ "$work/files/usr/bin/pelaso-chat" "$release_key"
 
 # --- a clean Debian 12 root ----------------------------------------------------------------
 # Downloads are kept between runs on this machine; the root itself is made anew every time.
@@ -106,11 +130,34 @@ check "installs into a clean Debian 12 root with its declared dependencies" test
 echo "# clean root and install: $(($(date +%s) - started)) s"
 check "installed where the desktop finds it" test -x "$root/usr/bin/pelaso-chat" -a \
   -f "$root/usr/share/applications/id.pelaso.Chat.desktop"
+# The root trusts this run's certificate (the system's CA bundle, which libcurl reads).
+mkdir -p "$root/etc/ssl/certs"
+cat "$work/tls-cert.pem" >>"$root/etc/ssl/certs/ca-certificates.crt"
 
 # --- the installed program, started from that root -----------------------------------------
 PELASO_SIM_PORT=$service_port node "$top/sim/src/main.js" >"$work/sim.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do grep -q "listening" "$work/sim.log" && break; sleep 0.1; done
+# The TLS front: every request passed on to the simulator as it came.
+node -e '
+const [cert, key, port, backend] = process.argv.slice(1);
+const fs = require("fs");
+const http = require("http");
+const options = { cert: fs.readFileSync(cert), key: fs.readFileSync(key) };
+require("https")
+  .createServer(options, (req, res) => {
+    const opts = { host: "127.0.0.1", port: backend, path: req.url, method: req.method, headers: req.headers };
+    const up = http.request(opts, (answer) => {
+      res.writeHead(answer.statusCode, answer.headers);
+      answer.pipe(res);
+    });
+    up.on("error", () => res.writeHead(502).end());
+    req.pipe(up);
+  })
+  .listen(Number(port), "127.0.0.1", () => console.log("listening"));
+' "$work/tls-cert.pem" "$work/tls-key.pem" "$tls_port" "$service_port" >"$work/tls.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do grep -q "listening" "$work/tls.log" && break; sleep 0.1; done
 Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
@@ -128,14 +175,19 @@ if [ -n "$window" ]; then
   wm_class=$(DISPLAY=$display xprop -id "$window" WM_CLASS)
   check "the window's WM_CLASS instance is the desktop entry's StartupWMClass" \
     test "$(sed -n 's/^WM_CLASS(STRING) = "\([^"]*\)".*/\1/p' <<<"$wm_class")" = "$(desktop_value StartupWMClass)"
-  # The login needs no call; the update check at start proves the service address works.
+  # The login needs no call; the update check at start proves the service address works: the
+  # manifest over https with the root's trust, then its signature, which only a build with a
+  # key asks for.
   requested() {
     node -e 'fetch(process.argv[1]).then((r) => r.json()).then((counts) =>
-      process.exit(counts["/releases/latest.json"] ? 0 : 1), () => process.exit(1))' \
-      "http://127.0.0.1:$service_port/__control/requests"
+      process.exit(counts[process.argv[2]] ? 0 : 1), () => process.exit(1))' \
+      "http://127.0.0.1:$service_port/__control/requests" "$1"
   }
-  for _ in $(seq 100); do requested && break; sleep 0.2; done
-  check "the installed program reaches the service it was built for" requested
+  for _ in $(seq 100); do requested /releases/latest.json.sig && break; sleep 0.2; done
+  check "the installed program reaches the service it was built for over https" \
+    requested /releases/latest.json
+  check "the installed program asks for the manifest's signature" \
+    requested /releases/latest.json.sig
   sleep 2
   DISPLAY=$display import -window root "$artifacts/package-installed-window.png" 2>/dev/null || true
 fi

@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Builds a release of the app and its Debian package, and writes the release manifest beside it.
 #   scripts/package.sh VERSION [cmake arguments...]
-#   e.g. scripts/package.sh 1.4.0 -DPELASO_API_URL=https://chat.example.id \
+#   e.g. PELASO_UPDATE_SIGNING_KEY=/secure/update-key.pem scripts/package.sh 1.4.0 \
+#          -DPELASO_API_URL=https://chat.example.id \
 #          -DPELASO_UPDATE_URL=https://chat.example.id/releases/latest.json \
 #          -DPELASO_RELAY_DOMAINS="whatsapp.net;whatsapp.com"
 # Output in build-release/ (or $PELASO_BUILD_DIR): pelaso-chat_VERSION_ARCH.deb and latest.json,
 # whose "linux_url" names the package beside the manifest's own address. Set
 # PELASO_WINDOWS_INSTALLER to a built Windows installer to fill "url" and "sha256" as well.
+#
+# A release checks the manifest's Ed25519 signature ("latest.json.sig", Base64) against the key
+# built into it, and configure refuses a release without one or with an http update address.
+# PELASO_UPDATE_SIGNING_KEY names the private key (PEM; openssl genpkey -algorithm ed25519): its
+# public half is built in and latest.json.sig is written beside latest.json. Without it, pass
+# -DPELASO_UPDATE_PUBKEY=<Base64 of the raw 32-byte public key> and sign latest.json elsewhere:
+#   openssl pkeyutl -sign -inkey KEY.pem -rawin -in latest.json | base64 -w0 >latest.json.sig
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 version=${1:-}
@@ -16,11 +24,18 @@ if ! [[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]]; then
 fi
 shift
 build=${PELASO_BUILD_DIR:-$top/build-release}
+signing_key=${PELASO_UPDATE_SIGNING_KEY:-}
+key_args=()
+if [ -n "$signing_key" ]; then
+  # The raw public key is the last 32 bytes of its DER form.
+  public_key=$(openssl pkey -in "$signing_key" -pubout -outform DER | tail -c 32 | base64 -w0)
+  key_args=(-DPELASO_UPDATE_PUBKEY="$public_key")
+fi
 
 "$top/scripts/setup.sh" --build-only
 . "$top/scripts/ccache-env.sh"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELASO_WERROR=ON -DPELASO_BUILD_TESTS=OFF \
-  -DPELASO_DEV_TOOLS=OFF -DPELASO_VERSION="$version" "$@" >/dev/null
+  -DPELASO_DEV_TOOLS=OFF -DPELASO_VERSION="$version" "${key_args[@]}" "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 rm -f "$build"/pelaso-chat_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
@@ -38,5 +53,20 @@ const [version, url, sha256, linux_url, linux_sha256] = process.argv.slice(1);
 process.stdout.write(JSON.stringify({ version, url, sha256, linux_url, linux_sha256 }, null, 2) + "\n");
 ' "$version" "$installer_url" "$installer_sha" "$base/$(basename "$deb")" \
   "$(sha256sum "$deb" | cut -d' ' -f1)" >"$build/latest.json"
+rm -f "$build/latest.json.sig"
+if [ -n "$signing_key" ]; then
+  openssl pkeyutl -sign -inkey "$signing_key" -rawin -in "$build/latest.json" -out "$build/latest.json.bin"
+  # The signature must verify with the key the build took (an explicit -D may have replaced it).
+  built_key=$(sed -n 's/^PELASO_UPDATE_PUBKEY:[A-Z]*=//p' "$build/CMakeCache.txt")
+  { printf '\x30\x2a\x30\x05\x06\x03\x2b\x65\x70\x03\x21\x00'; base64 -d <<<"$built_key"; } >"$build/update-key.der"
+  if ! openssl pkeyutl -verify -pubin -keyform DER -inkey "$build/update-key.der" -rawin \
+    -in "$build/latest.json" -sigfile "$build/latest.json.bin" >/dev/null; then
+    echo "package: PELASO_UPDATE_SIGNING_KEY is not the key of PELASO_UPDATE_PUBKEY" >&2
+    exit 1
+  fi
+  base64 -w0 "$build/latest.json.bin" >"$build/latest.json.sig"
+  echo >>"$build/latest.json.sig"
+  rm -f "$build/latest.json.bin" "$build/update-key.der"
+fi
 echo "$deb"
 echo "$build/latest.json"

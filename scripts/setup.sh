@@ -12,6 +12,8 @@ packages=(
   build-essential cmake pkg-config git nodejs npm ccache
   libwebkit2gtk-4.1-dev libgtk-3-dev libcurl4-openssl-dev libsecret-1-dev
   libayatana-appindicator3-dev libnotify-dev nlohmann-json3-dev libsimdjson-dev libboost-dev libssl-dev
+  # signing the release manifest (scripts/package.sh); test keys and certificates
+  openssl
 )
 npm_dirs=(frontend)
 case "$mode" in

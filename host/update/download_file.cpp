@@ -1,6 +1,8 @@
 #include "host/update/download_file.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -21,6 +23,19 @@ namespace {
 
 }  // namespace
 
+PrivateFolder::PrivateFolder(const std::filesystem::path& parent) {
+  std::string pattern = (parent / "pelaso-chat-update-XXXXXX").string();
+  // mkdtemp picks a name nobody holds and makes the folder with mode 0700.
+  if (::mkdtemp(pattern.data()) == nullptr) throwSystem("mkdtemp", pattern, errno);
+  path_ = pattern;
+}
+
+PrivateFolder::~PrivateFolder() {
+  if (keep_) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
 struct DownloadFile::Digest {
   struct ContextDeleter {
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
@@ -33,8 +48,15 @@ DownloadFile::DownloadFile(std::filesystem::path path)
   if (!digest_->context || EVP_DigestInit_ex(digest_->context.get(), EVP_sha256(), nullptr) != 1) {
     throw std::bad_alloc();
   }
-  file_ = std::fopen(path_.c_str(), "wb");
-  if (file_ == nullptr) throwSystem("open", path_, errno);
+  // Exclusive and never through a link: the file is new, and ours.
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+  if (fd < 0) throwSystem("open", path_, errno);
+  file_ = ::fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    throwSystem("open", path_, error);
+  }
 }
 
 DownloadFile::~DownloadFile() {

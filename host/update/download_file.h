@@ -10,9 +10,29 @@
 
 namespace pelaso::update {
 
+// A folder made afresh for one download under `parent` (a unique name, mode 0700, so nobody else
+// can enter it or put anything in it). Removed with its contents when the object goes, unless
+// kept.
+class PrivateFolder {
+ public:
+  // Throws pelaso::Error with the system's text.
+  explicit PrivateFolder(const std::filesystem::path& parent);
+  ~PrivateFolder();
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  void keep() { keep_ = true; }
+
+ private:
+  std::filesystem::path path_;
+  bool keep_ = false;
+};
+
 class DownloadFile {
  public:
-  // Creates the file, replacing one of that name. Throws pelaso::Error with the system's text.
+  // Creates the file, which must not exist yet, not even as a link (owner-only permissions).
+  // Throws pelaso::Error with the system's text.
   explicit DownloadFile(std::filesystem::path path);
   ~DownloadFile();  // closes the file if finish() did not; the partial file stays
   DownloadFile(const DownloadFile&) = delete;

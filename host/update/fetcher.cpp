@@ -2,10 +2,13 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <exception>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "service/curl_handles.h"
 #include "service/error.h"
@@ -70,11 +73,21 @@ struct Detach {
 
 }  // namespace
 
-Fetcher::Fetcher() { service::ensureCurlInitialized(); }
+bool isHttpsAddress(std::string_view url) {
+  constexpr std::string_view kScheme = "https://";
+  return url.size() >= kScheme.size() &&
+         std::equal(kScheme.begin(), kScheme.end(), url.begin(), [](char a, char b) {
+           return a == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+Fetcher::Fetcher(FetchRules rules) : rules_(std::move(rules)) { service::ensureCurlInitialized(); }
 
 HttpHead Fetcher::get(const std::string& url, std::chrono::milliseconds timeout,
                       std::stop_token stop,
                       const std::function<BodySink(const HttpHead&)>& onHead) {
+  const bool secure = isHttpsAddress(url);
+  if (rules_.httpsOnly && !secure) throw Error("update: not an https address: " + url);
   service::CurlEasy easy(curl_easy_init());
   CurlMulti multi(curl_multi_init());
   if (!easy || !multi) throw std::bad_alloc();
@@ -88,8 +101,10 @@ HttpHead Fetcher::get(const std::string& url, std::chrono::milliseconds timeout,
   curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText.data());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, rules_.httpsOnly ? "https" : "http,https");
+  // Once on https, a redirect never leads back to plain http.
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+  if (!rules_.caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, rules_.caFile.c_str());
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <stop_token>
 #include <string>
@@ -18,17 +19,29 @@ struct HttpHead {
 // Takes the body as it arrives. Throwing stops the transfer, and get() throws the same error.
 using BodySink = std::function<void(std::string_view chunk)>;
 
+struct FetchRules {
+  bool httpsOnly = false;        // release builds: http addresses are refused before any request
+  std::filesystem::path caFile;  // "" for the system's certificate authorities
+};
+
 class Fetcher {
  public:
-  Fetcher();
+  explicit Fetcher(FetchRules rules = {});
 
-  // GETs `url` (http or https; redirects followed), everything within `timeout`. `onHead` runs
+  // GETs `url` (https, or http unless the rules forbid it; redirects followed, but from https
+  // only to https), everything within `timeout`. `onHead` runs
   // once the final answer's status is known and returns where its body goes; an empty sink ends
   // the transfer without reading the body. Throws pelaso::Error with the transport's text when
   // the exchange fails or `stop` is requested. Any thread.
   HttpHead get(const std::string& url, std::chrono::milliseconds timeout, std::stop_token stop,
                const std::function<BodySink(const HttpHead&)>& onHead);
+
+ private:
+  FetchRules rules_;
 };
+
+// The address starts with "https://" (the scheme in any case).
+bool isHttpsAddress(std::string_view url);
 
 // "<code> <reason>" from a status line as received ("HTTP/1.1 404 Not Found"); the standard
 // reason when the line has none (HTTP/2 sends none).

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/update/download_file.h"
+#include "host/update/signature.h"
 #include "host/update/version.h"
 #include "service/error.h"
 
@@ -30,7 +31,10 @@ bool isWebAddress(std::string_view uri) {
 }  // namespace
 
 Updater::Updater(UpdaterOptions options, platform::Launcher& launcher, std::function<void()> quit)
-    : options_(std::move(options)), launcher_(launcher), quit_(std::move(quit)) {
+    : options_(std::move(options)),
+      launcher_(launcher),
+      quit_(std::move(quit)),
+      fetcher_(FetchRules{options_.httpsOnly, options_.caFile}) {
   if (!options_.wait) options_.wait = &sleepUnlessStopped;
   if (options_.downloadDir.empty()) options_.downloadDir = std::filesystem::temp_directory_path();
 }
@@ -39,20 +43,32 @@ Updater::~Updater() { stop(); }
 
 std::optional<Release> Updater::check() { return check(stop_.get_token()); }
 
+std::string Updater::fetchSmall(const std::string& url, const std::string& statusError,
+                                std::stop_token stop) {
+  std::string body;
+  const HttpHead head =
+      fetcher_.get(url, options_.checkTimeout, stop, [&](const HttpHead& h) -> BodySink {
+        if (h.status != 200) return {};
+        return [&](std::string_view chunk) {
+          if (body.size() + chunk.size() > kManifestLimit) {
+            throw Error(statusError + "answer too large");
+          }
+          body.append(chunk);
+        };
+      });
+  if (head.status != 200) throw Error(statusError + head.statusLine);
+  return body;
+}
+
 std::optional<Release> Updater::check(std::stop_token stop) {
   if (options_.version == "dev") return std::nullopt;
-  std::string body;
-  const HttpHead head = fetcher_.get(options_.manifestUrl, options_.checkTimeout, stop,
-                                     [&](const HttpHead& h) -> BodySink {
-                                       if (h.status != 200) return {};
-                                       return [&](std::string_view chunk) {
-                                         if (body.size() + chunk.size() > kManifestLimit) {
-                                           throw Error("update check: release manifest too large");
-                                         }
-                                         body.append(chunk);
-                                       };
-                                     });
-  if (head.status != 200) throw Error("update check: " + head.statusLine);
+  const std::string body = fetchSmall(options_.manifestUrl, "update check: ", stop);
+  if (!options_.publicKey.empty()) {
+    // Nothing in an unsigned or wrongly signed manifest is read, let alone announced.
+    const std::string signature =
+        fetchSmall(options_.manifestUrl + ".sig", "release manifest: no signature: ", stop);
+    verifyManifestSignature(options_.publicKey, body, signature);
+  }
   Release release = parseRelease(body);
   if (!newer(release.version, options_.version)) return std::nullopt;
   return release;
@@ -76,8 +92,11 @@ void Updater::install() {
 }
 
 void Updater::runInstaller(const Release& release, std::stop_token stop) {
+  // A folder of its own that nobody else can enter or plant a file or link in; it goes again
+  // unless the installer starts from it.
+  PrivateFolder folder(options_.downloadDir);
   // The version passed parseVersion, so it holds only digits, dots, signs and a "v".
-  const auto path = options_.downloadDir / ("pelaso-chat-setup-" + release.version + ".exe");
+  const auto path = folder.path() / ("pelaso-chat-setup-" + release.version + ".exe");
   std::optional<DownloadFile> file;
   const HttpHead head =
       fetcher_.get(release.url, options_.downloadTimeout, stop, [&](const HttpHead& h) -> BodySink {
@@ -87,23 +106,23 @@ void Updater::runInstaller(const Release& release, std::stop_token stop) {
       });
   if (head.status != 200) throw Error("unduh update: " + head.statusLine);
   const std::string digest = file->finish();
-  if (!digestMatches(digest, release.sha256)) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    throw Error("file update rusak, coba lagi");
-  }
+  if (!digestMatches(digest, release.sha256)) throw Error("file update rusak, coba lagi");
   try {
     launcher_.start(path, {"/S"});
   } catch (const std::exception& e) {
     throw Error(e.what());
   }
+  folder.keep();
   // The installer replaces this program: get out of its way.
   quit_();
 }
 
 void Updater::openLinuxPackage(const Release& release) {
-  // Only web addresses go to the handler; anything else in a manifest is refused.
-  if (!isWebAddress(release.linuxUrl)) throw Error("alamat paket Linux tidak valid");
+  // Only web addresses go to the handler, and in release builds only https ones; anything
+  // else in a manifest is refused.
+  const bool allowed =
+      options_.httpsOnly ? isHttpsAddress(release.linuxUrl) : isWebAddress(release.linuxUrl);
+  if (!allowed) throw Error("alamat paket Linux tidak valid");
   try {
     launcher_.openUri(release.linuxUrl);
   } catch (const std::exception& e) {

@@ -35,8 +35,15 @@ using Wait = std::function<bool(std::chrono::milliseconds interval, std::stop_to
 struct UpdaterOptions {
   std::string version;      // the build's version; "dev" switches updates off
   std::string manifestUrl;  // the build's update address
+  // Base64 of the raw 32-byte Ed25519 key that signs the manifest ("<manifestUrl>.sig"); a
+  // manifest without a valid signature is ignored. "": manifests are not signed (dev and tests).
+  std::string publicKey;
+  bool httpsOnly = false;  // release builds: manifest, installer and Linux package over https only
+  std::filesystem::path caFile;  // "" for the system's certificate authorities
   InstallMode mode = kPlatformInstallMode;
-  std::filesystem::path downloadDir;  // "" for the system's temporary folder
+  // Each download gets a private folder of its own made here; "" for the system's temporary
+  // folder.
+  std::filesystem::path downloadDir;
   std::chrono::milliseconds checkTimeout = std::chrono::seconds(20);
   std::chrono::milliseconds downloadTimeout = std::chrono::minutes(10);
   std::chrono::milliseconds interval = std::chrono::hours(6);
@@ -54,7 +61,8 @@ class Updater {
   const std::string& version() const { return options_.version; }
 
   // The newer release, or nothing. Throws pelaso::Error: the transport's text,
-  // "update check: <status line>", or the manifest's decoding error. Any thread.
+  // "update check: <status line>", the signature's error, or the manifest's decoding error.
+  // Any thread.
   std::optional<Release> check();
 
   // Installs the newer release as the mode says. Throws pelaso::Error: check()'s errors,
@@ -72,6 +80,9 @@ class Updater {
 
  private:
   std::optional<Release> check(std::stop_token stop);
+  // A small answer's body; another status throws statusError followed by the status line.
+  std::string fetchSmall(const std::string& url, const std::string& statusError,
+                         std::stop_token stop);
   void runInstaller(const Release& release, std::stop_token stop);
   void openLinuxPackage(const Release& release);
 

@@ -1,10 +1,14 @@
 // InstallUpdate: the download checked against the manifest's digest, the installer started with
 // "/S" and the program quitting only after that; on Linux the package page in the browser.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
+#include <set>
 
+#include "host/update/download_file.h"
 #include "service/error.h"
 #include "tests/desktop/support/release_server.h"
 
@@ -24,6 +28,15 @@ std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+// Everything under `dir`, folders and files.
+std::set<std::filesystem::path> entries(const std::filesystem::path& dir) {
+  std::set<std::filesystem::path> found;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) found.insert(e.path());
+  return found;
+}
+
+constexpr const char* kInstallerName = "pelaso-chat-setup-0.4.0.exe";
 
 std::string upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -49,7 +62,7 @@ TEST_F(InstallUpdate, StartsOnlyAnInstallerWhoseDigestMatches) {
       {"empty", "", false},
       {"not hexadecimal", std::string(64, 'z'), false},
   };
-  const auto installer = dir.path() / "pelaso-chat-setup-0.4.0.exe";
+  std::set<std::filesystem::path> folders;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto manifest = manifestFor(bytes);
@@ -59,7 +72,7 @@ TEST_F(InstallUpdate, StartsOnlyAnInstallerWhoseDigestMatches) {
       manifest.erase("sha256");
     }
     server.serveManifest(manifest);
-    std::ofstream(installer) << "an older download of the same name";
+    const auto entriesBefore = entries(dir.path());
     std::string atStart;
     launcher.onStart([&](const auto& started) { atStart = readFile(started.program); });
     const int startsBefore = static_cast<int>(launcher.starts().size());
@@ -72,13 +85,18 @@ TEST_F(InstallUpdate, StartsOnlyAnInstallerWhoseDigestMatches) {
       const auto starts = launcher.starts();
       ASSERT_EQ(static_cast<int>(starts.size()), startsBefore + 1);
       const auto& started = starts.back();
-      EXPECT_EQ(started.program, installer);
+      EXPECT_EQ(started.program.filename(), kInstallerName);
+      const auto folder = started.program.parent_path();
+      EXPECT_EQ(folder.parent_path(), dir.path());
+      EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all)
+          << "a folder only the user can enter";
+      EXPECT_TRUE(folders.insert(folder).second) << "a new folder for every download";
       EXPECT_EQ(started.args, std::vector<std::string>{"/S"});
       EXPECT_TRUE(atStart == bytes) << "the installer was not complete when it started";
       EXPECT_EQ(quits, quitsBefore + 1);
     } else {
       EXPECT_EQ(error, "file update rusak, coba lagi");
-      EXPECT_FALSE(std::filesystem::exists(installer)) << "a rejected download must be deleted";
+      EXPECT_EQ(entries(dir.path()), entriesBefore) << "a rejected download must be deleted";
       EXPECT_EQ(static_cast<int>(launcher.starts().size()), startsBefore);
       EXPECT_EQ(quits, quitsBefore);
     }
@@ -90,6 +108,61 @@ TEST_F(InstallUpdate, AnInstallerThatCannotStartKeepsTheProgramRunning) {
   launcher.failStartWith("fork: Resource temporarily unavailable");
   EXPECT_EQ(installError(*makeUpdater("0.3.2")), "fork: Resource temporarily unavailable");
   EXPECT_EQ(quits, 0);
+  EXPECT_TRUE(entries(dir.path()).empty()) << "its folder goes again";
+}
+
+// Another user of the shared temporary folder may have put a link where a fixed name would be.
+TEST_F(InstallUpdate, NothingPlantedInTheTemporaryFolderIsWrittenThrough) {
+  const auto victim = dir.path() / "victim";
+  std::ofstream(victim) << "precious";
+  std::filesystem::create_symlink(victim, dir.path() / kInstallerName);
+  server.serveManifest(manifestFor(installerBytes()));
+
+  EXPECT_EQ(installError(*makeUpdater("0.3.2")), "");
+  EXPECT_EQ(readFile(victim), "precious");
+  ASSERT_EQ(launcher.starts().size(), 1u);
+  EXPECT_NE(launcher.starts().front().program.parent_path(), dir.path());
+  EXPECT_EQ(readFile(launcher.starts().front().program), installerBytes());
+}
+
+TEST(DownloadFile, CreatesOnlyANewFileAndNeverThroughALink) {
+  TempDir dir;
+  const auto victim = dir.path() / "victim";
+  const auto missing = dir.path() / "missing";
+  std::ofstream(victim) << "precious";
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> plant;
+    bool creates;
+  } cases[] = {
+      {"nothing there", [](const auto&) {}, true},
+      {"a file", [](const auto& at) { std::ofstream(at) << "old"; }, false},
+      {"a link to a file", [&](const auto& at) { std::filesystem::create_symlink(victim, at); },
+       false},
+      {"a dangling link", [&](const auto& at) { std::filesystem::create_symlink(missing, at); },
+       false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = dir.path() / ("setup-" + std::to_string(++n) + ".exe");
+    c.plant(path);
+    try {
+      update::DownloadFile file(path);
+      file.write("new bytes");
+      EXPECT_EQ(file.finish().size(), 64u);
+      EXPECT_TRUE(c.creates);
+      EXPECT_EQ(readFile(path), "new bytes");
+      struct stat info {};
+      ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0700u) << "only the user reads or runs it";
+    } catch (const Error& e) {
+      EXPECT_FALSE(c.creates) << e.what();
+      EXPECT_TRUE(std::string(e.what()).starts_with("open " + path.string() + ": ")) << e.what();
+    }
+  }
+  EXPECT_EQ(readFile(victim), "precious");
+  EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 TEST_F(InstallUpdate, FailuresBeforeTheDownloadIsCheckedStartNothing) {
@@ -118,7 +191,7 @@ TEST_F(InstallUpdate, FailuresBeforeTheDownloadIsCheckedStartNothing) {
     SCOPED_TRACE(c.name);
     c.arrange();
     EXPECT_EQ(installError(*makeUpdater("0.3.2")), c.error);
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "pelaso-chat-setup-0.4.0.exe"));
+    EXPECT_TRUE(entries(dir.path()).empty()) << "nothing left behind";
   }
   EXPECT_TRUE(launcher.starts().empty());
   EXPECT_EQ(quits, 0);
@@ -133,6 +206,7 @@ TEST_F(InstallUpdate, ACutDownloadIsAnError) {
   EXPECT_NE(installError(*makeUpdater("0.3.2")), "");
   EXPECT_TRUE(launcher.starts().empty());
   EXPECT_EQ(quits, 0);
+  EXPECT_TRUE(entries(dir.path()).empty()) << "the partial file and its folder are gone";
 }
 
 TEST_F(InstallUpdate, OnLinuxOpensThePackageInTheBrowserAndKeepsRunning) {

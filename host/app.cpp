@@ -93,6 +93,17 @@ platform::ShellOptions App::shellOptions(bool startHidden, bool automation) {
   o.fallback = [this](const platform::WebRequest& r, platform::ResponseWriter& out) {
     media_.serve(r, out);
   };
+  if (mediaEndpoint_) o.mediaOrigin = "http://127.0.0.1:" + std::to_string(mediaEndpoint_->port());
+  o.openInBrowser = [this](std::string uri) {
+    if (!config_.launcher) return;
+    // Opening may talk to D-Bus: never on the shell's thread. A failure leaves nothing to show.
+    calls_.post([launcher = config_.launcher, uri = std::move(uri)] {
+      try {
+        launcher->openUri(uri);
+      } catch (const std::exception&) {
+      }
+    });
+  };
   o.onCall = [this](platform::PageCall call) { bridge_.dispatch(std::move(call)); };
   o.onStartup = [this](platform::ShellContext& ctx) { startup(ctx); };
   o.onShutdown = [this] { shutdown(); };

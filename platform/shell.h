@@ -84,6 +84,12 @@ struct ShellOptions {
   std::string appId;        // single-instance identifier, reverse-domain form
   std::string_view iconPng;
   FallbackHandler fallback;
+  // Where the page's players load video and audio ("http://127.0.0.1:<port>"; "" for none): the
+  // only origin besides the page's own that its content policy lets media come from.
+  std::string mediaOrigin;
+  // A web address the user followed out of the page, for the system browser. Runs on the shell's
+  // thread; must not block (hand the work to a worker).
+  std::function<void(std::string)> openInBrowser;
   // Runs on the shell's thread; must not block (hand the work to a worker).
   std::function<void(PageCall)> onCall;
   std::function<void(ShellContext&)> onStartup;

@@ -56,6 +56,34 @@ describe("browser mode: bridge protocol", () => {
     assert.equal(answers[boot.id]?.ok, true, JSON.stringify(answers[boot.id]));
     assert.equal(answers[boot.id].value.user, null);
   });
+
+  test("the page runs under its content policy: no inline or outside script, bridge open", async () => {
+    const response = await suite.page.goto(suite.host.entryUrl);
+    const policy = response.headers()["content-security-policy"] ?? "";
+    assert.match(policy, /script-src 'self'/);
+    assert.match(policy, new RegExp(`connect-src 'self' ws://127\\.0\\.0\\.1:${suite.host.port}`));
+    const seen = await suite.page.evaluate(async () => {
+      const reports = [];
+      document.addEventListener("securitypolicyviolation", (e) =>
+        reports.push(e.effectiveDirective),
+      );
+      const script = document.createElement("script");
+      script.textContent = "window.__inline = true";
+      document.body.appendChild(script);
+      const outside = document.createElement("script");
+      outside.src = "http://127.0.0.1:1/x.js";
+      document.body.appendChild(outside);
+      while (reports.length < 2) await new Promise((r) => setTimeout(r, 20));
+      return { reports: reports.sort(), inline: window.__inline === true };
+    });
+    assert.deepEqual(seen, { reports: ["script-src-elem", "script-src-elem"], inline: false });
+    // The bridge socket is among the allowed connections.
+    const answers = await suite.page.evaluate(exchange, [
+      bridgeUrl(suite.host),
+      [{ id: 1, method: "Boot", args: [] }],
+    ]);
+    assert.equal(answers[1]?.ok, true, JSON.stringify(answers));
+  });
 });
 
 describe("browser mode: who may use the port", () => {

@@ -14,6 +14,7 @@
 
 #include "platform/browser/access_guard.h"
 #include "platform/browser/streamed_response.h"
+#include "platform/content_policy.h"
 #include "platform/embedded_assets.h"
 #include "platform/glib/main_thread.h"
 #include "platform/worker_set.h"
@@ -101,6 +102,7 @@ class BrowserShell final : public Shell, public ShellContext {
   const ShellOptions* options_ = nullptr;
   GMainLoop* loop_ = nullptr;
   std::unique_ptr<AccessGuard> guard_;
+  std::string contentPolicy_;  // of the embedded files
   std::set<SoupWebsocketConnection*> ready_;
   std::deque<std::string> pending_;
   WorkerSet workers_;
@@ -115,6 +117,9 @@ void BrowserShell::serve(SoupServerMessage* msg, const char* path) {
       soup_server_message_set_status(msg, 200, nullptr);
       soup_server_message_set_response(msg, std::string(file->mime).c_str(), SOUP_MEMORY_STATIC,
                                        file->bytes.data(), file->bytes.size());
+      auto* out = soup_server_message_get_response_headers(msg);
+      soup_message_headers_append(out, kContentPolicyHeader, contentPolicy_.c_str());
+      soup_message_headers_append(out, "X-Content-Type-Options", "nosniff");
       return;
     }
   }
@@ -214,6 +219,10 @@ std::optional<std::string> BrowserShell::run(const ShellOptions& options) {
   const int port = g_uri_get_port(static_cast<GUri*>(uris->data));
   g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
   guard_ = std::make_unique<AccessGuard>(browser::randomSecret(), port);
+  // The page reaches its bridge socket by either name the guard admits.
+  const std::string sockets = "ws://127.0.0.1:" + std::to_string(port) + " ws://localhost:" +
+                              std::to_string(port);
+  contentPolicy_ = pageContentPolicy(options.mediaOrigin, sockets);
 
   soup_server_add_handler(
       server, nullptr,

@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/content_policy.h"
 #include "platform/dialogs.h"
 #include "platform/glib/main_thread.h"
 #include "platform/gtk/file_drop.h"
 #include "platform/gtk/gtk_dialogs.h"
+#include "platform/gtk/navigation_policy.h"
 #include "platform/gtk/page_bridge.h"
+#include "platform/gtk/page_recovery.h"
 #include "platform/gtk/scheme_handler.h"
 #include "platform/paths.h"
 
@@ -79,6 +82,7 @@ class GtkShell final : public Shell, public ShellContext {
   std::unique_ptr<gtk::SchemeHandler> scheme_;
   std::unique_ptr<gtk::PageBridge> bridge_;
   std::unique_ptr<Dialogs> dialogs_;
+  gtk::PageRecovery recovery_;
   bool started_ = false;
 };
 
@@ -160,7 +164,8 @@ WebKitWebContext* GtkShell::createContext() {
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  scheme_ = std::make_unique<gtk::SchemeHandler>(options_->fallback);
+  scheme_ = std::make_unique<gtk::SchemeHandler>(options_->fallback,
+                                                 pageContentPolicy(options_->mediaOrigin));
   scheme_->install(context);
   if (options_->automation) enableAutomation(context);
   return context;
@@ -210,17 +215,30 @@ void GtkShell::createWindow() {
   g_object_unref(content);
   g_object_unref(context);
   bridge_->attach(view_);
+  gtk::enforceNavigationPolicy(view_, options_->openInBrowser);
 
   const auto& bg = options_->background;
   GdkRGBA rgba{bg.r / 255.0, bg.g / 255.0, bg.b / 255.0, bg.a / 255.0};
   webkit_web_view_set_background_color(view_, &rgba);
   g_signal_connect(view_, "load-changed",
                    G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-                     if (event == WEBKIT_LOAD_STARTED) {
-                       static_cast<gtk::PageBridge*>(data)->pageLoading();
-                     }
+                     auto* self = static_cast<GtkShell*>(data);
+                     if (event == WEBKIT_LOAD_STARTED) self->bridge_->pageLoading();
+                     if (event == WEBKIT_LOAD_FINISHED) self->recovery_.pageLoaded();
                    }),
-                   bridge_.get());
+                   this);
+  // The page's process ended (a crash, the memory limit): show the page again. The session lives
+  // in this process, so the page comes back signed in.
+  g_signal_connect(
+      view_, "web-process-terminated",
+      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+        auto* self = static_cast<GtkShell*>(data);
+        self->bridge_->pageLoading();  // nobody listens until the page is back
+        self->recovery_.pageEnded([self] {
+          if (self->view_) webkit_web_view_load_uri(self->view_, gtk::kPageUri);
+        });
+      }),
+      this);
   // The page is the whole user interface: no context menu of the engine's own.
   g_signal_connect(view_, "context-menu",
                    G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,

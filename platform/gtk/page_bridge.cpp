@@ -3,11 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/glib/main_thread.h"
+#include "platform/gtk/navigation_policy.h"
 
 namespace pelaso::platform::gtk {
 namespace {
 
 using glib::runOnMain;
+
+constexpr std::size_t kMaxUnanswered = 64;
 
 // Keeps the reply and the page's script context alive until the answer is sent on the main loop.
 struct PendingReply {
@@ -39,6 +42,7 @@ PageBridge::PageBridge(WebKitUserContentManager* manager, std::function<void(Pag
 }
 
 PageBridge::~PageBridge() {
+  for (auto* reply : unanswered_) webkit_script_message_reply_unref(reply);
   g_signal_handler_disconnect(manager_, handlerId_);
   webkit_user_content_manager_unregister_script_message_handler(manager_, kMessageHandler);
   g_object_unref(manager_);
@@ -51,6 +55,17 @@ gboolean PageBridge::onMessage(WebKitUserContentManager*, JSCValue* value,
 }
 
 void PageBridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
+  // The view's address now is that of the document that sent the message: the navigation policy
+  // keeps every other document out of the main frame and every document out of sub-frames.
+  const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+  if (!uri || !isAppPage(uri)) {
+    unanswered_.push_back(webkit_script_message_reply_ref(reply));
+    if (unanswered_.size() > kMaxUnanswered) {
+      webkit_script_message_reply_unref(unanswered_.front());
+      unanswered_.pop_front();
+    }
+    return;
+  }
   PendingReply pending{webkit_script_message_reply_ref(reply),
                        JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
   g_autofree char* json = jsc_value_to_json(value, 0);

@@ -1,5 +1,7 @@
 // The desktop transport between page and host: page calls arrive as script messages with a reply
 // (a promise on the page side); events go out as scripts, queued until the page says it is ready.
+// Only the app's own page is heard: WebKit offers the message handler to every document the view
+// shows, so a message sent while the view shows anything else gets no answer and reaches nothing.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -24,7 +26,8 @@ class PageBridge {
   PageBridge& operator=(const PageBridge&) = delete;
 
   void attach(WebKitWebView* view) { view_ = view; }
-  // A new document is loading: queue events until it is ready again.
+  // A new document is loading (or the page's process ended): queue events until it is ready
+  // again.
   void pageLoading() { ready_ = false; }
   void emit(std::string name, std::optional<std::string> payloadJson);
 
@@ -40,6 +43,9 @@ class PageBridge {
   gulong handlerId_ = 0;
   bool ready_ = false;
   std::deque<std::string> pending_;  // event scripts waiting for the page
+  // Messages of other documents, held unanswered (a dropped reply would answer "undefined"); past
+  // a bound the oldest go.
+  std::deque<WebKitScriptMessageReply*> unanswered_;
 };
 
 }  // namespace pelaso::platform::gtk

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/content_policy.h"
 #include "platform/embedded_assets.h"
 #include "platform/glib/main_thread.h"
 
@@ -137,7 +138,8 @@ WebRequest toWebRequest(WebKitURISchemeRequest* request) {
 
 }  // namespace
 
-SchemeHandler::SchemeHandler(FallbackHandler fallback) : fallback_(std::move(fallback)) {}
+SchemeHandler::SchemeHandler(FallbackHandler fallback, std::string contentPolicy)
+    : fallback_(std::move(fallback)), contentPolicy_(std::move(contentPolicy)) {}
 
 void SchemeHandler::install(WebKitWebContext* context) {
   webkit_web_context_register_uri_scheme(context, kScheme, &SchemeHandler::onRequest, this,
@@ -162,7 +164,9 @@ void SchemeHandler::handle(WebKitURISchemeRequest* request) {
       GInputStream* body = g_memory_input_stream_new_from_data(
           file->bytes.data(), static_cast<gssize>(file->bytes.size()), nullptr);
       finish(request, body, static_cast<gint64>(file->bytes.size()), 200,
-             {{"Content-Type", std::string(file->mime)}});
+             {{"Content-Type", std::string(file->mime)},
+              {kContentPolicyHeader, contentPolicy_},
+              {"X-Content-Type-Options", "nosniff"}});
       g_object_unref(body);
       return;
     }

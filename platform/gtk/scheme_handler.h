@@ -4,6 +4,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <string>
+
 #include "platform/shell.h"
 #include "platform/worker_set.h"
 
@@ -14,7 +16,8 @@ inline constexpr const char* kPageUri = "pelaso://app/index.html";
 
 class SchemeHandler {
  public:
-  explicit SchemeHandler(FallbackHandler fallback);
+  // contentPolicy: the Content-Security-Policy sent with every embedded file.
+  SchemeHandler(FallbackHandler fallback, std::string contentPolicy);
   // Joins the fallback workers (their writes fail once the web view is gone).
   ~SchemeHandler() = default;
   SchemeHandler(const SchemeHandler&) = delete;
@@ -29,6 +32,7 @@ class SchemeHandler {
   void runFallback(WebKitURISchemeRequest* request);
 
   FallbackHandler fallback_;
+  std::string contentPolicy_;
   WorkerSet workers_;  // last: joined before the handler goes away
 };
 

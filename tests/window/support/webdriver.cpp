@@ -84,6 +84,13 @@ json WebDriverSession::executeAsync(std::string_view script, json args) {
   return command("POST", sessionUrl_ + "/execute/async", json{{"script", script}, {"args", args}});
 }
 
+void WebDriverSession::click(std::string_view css) {
+  json found =
+      command("POST", sessionUrl_ + "/element", json{{"using", "css selector"}, {"value", css}});
+  const std::string id = found.at("element-6066-11e4-a52e-4f735466cecf").get<std::string>();
+  command("POST", sessionUrl_ + "/element/" + id + "/click", json::object());
+}
+
 std::string WebDriverSession::screenshotPng() {
   return decodeBase64(command("GET", sessionUrl_ + "/screenshot", std::nullopt).get<std::string>());
 }

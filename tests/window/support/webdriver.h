@@ -49,6 +49,9 @@ class WebDriverSession {
   nlohmann::json execute(std::string_view script, nlohmann::json args = nlohmann::json::array());
   nlohmann::json executeAsync(std::string_view script,
                               nlohmann::json args = nlohmann::json::array());
+  // Clicks the first element matching `css` the way a person does (a real pointer event, so the
+  // page sees a user gesture); waits for a navigation the click starts.
+  void click(std::string_view css);
   // The whole view as PNG bytes (element screenshots come back black).
   std::string screenshotPng();
 

@@ -2,11 +2,26 @@
 
 #include <algorithm>
 
+#include "service/api_path.h"
+
 namespace pelaso::service {
 
-bool pathAllowed(std::string_view path) {
-  return path.size() >= 5 && path.starts_with("/api/") && !path.starts_with("/api/auth/") &&
+namespace {
+
+// The rule on one form of the path; the session's prefix in any letter case.
+bool allowedForm(std::string_view path) {
+  std::string lower(path.substr(0, 10));
+  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return path.size() >= 5 && path.starts_with("/api/") && !lower.starts_with("/api/auth/") &&
          path.find("..") == std::string_view::npos;
+}
+
+}  // namespace
+
+bool pathAllowed(std::string_view path) {
+  // Judged as written (which decides the address) and as the service reads it.
+  const std::optional<std::string> sent = effectivePath(path);
+  return sent && allowedForm(path) && allowedForm(*sent);
 }
 
 void checkPath(std::string_view path) {

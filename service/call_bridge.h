@@ -13,7 +13,8 @@ namespace pelaso::service {
 using TextMap = std::map<std::string, std::string>;
 
 // Throws "alamat API tidak diizinkan" unless the path starts with "/api/", not with "/api/auth/",
-// and holds no "..".
+// and holds no "..", both as written and as the service reads it (effectivePath); a path that
+// cannot be sent as written (a blank, a control character, a broken escape) is refused too.
 void checkPath(std::string_view path);
 bool pathAllowed(std::string_view path);
 

@@ -38,7 +38,7 @@ TokenPair readTokens(const nlohmann::json& data) {
 }  // namespace
 
 struct Client::Impl {
-  explicit Impl(std::chrono::milliseconds limit) : timeout(limit) {}
+  explicit Impl(const HttpLimits& given) : limits(given) {}
 
   mutable std::mutex mu;
   std::string base;
@@ -46,7 +46,7 @@ struct Client::Impl {
   std::string access;
   std::string refresh;
   TokenCallback onTokens;
-  const std::chrono::milliseconds timeout;
+  const HttpLimits limits;
   CurlSession http;
 
   // Builds one request; `carried` receives the access token it holds.
@@ -77,7 +77,7 @@ struct Client::Impl {
       request.headers.emplace_back("X-Organization", snap.org);
     }
     request.body = std::move(body);
-    request.timeout = timeout;
+    request.limits = limits;
     carried = std::move(snap.access);
     return request;
   }
@@ -100,7 +100,16 @@ struct Client::Impl {
   }
 };
 
-Client::Client(std::chrono::milliseconds timeout) : impl_(std::make_unique<Impl>(timeout)) {}
+Client::Client(std::chrono::milliseconds timeout) : Client(HttpLimits{.timeout = timeout}) {}
+
+Client::Client(const HttpLimits& limits) : impl_(std::make_unique<Impl>(limits)) {}
+
+const HttpLimits& Client::limits() const { return impl_->limits; }
+
+void Client::requireSession() const {
+  std::lock_guard lock(impl_->mu);
+  if (impl_->access.empty()) throw SessionEnded();
+}
 
 Client::~Client() = default;
 
@@ -159,7 +168,10 @@ Envelope Client::callEnv(std::string_view method, std::string_view path, const Q
         throw SessionEnded();
       }
       refreshFrom(carried);
-      continue;  // repeat once with the refreshed token
+      continue;  // repeat once with the refreshed token, also after a 401 whose body broke off
+    }
+    if (!response.complete) {
+      throw invalidAnswer(response.status);
     }
     std::optional<Envelope> envelope = decodeEnvelope(response.body);
     if (!envelope) {
@@ -197,13 +209,14 @@ void Client::refreshFrom(const std::string& refusedAccess) {
   request.headers = {{"Accept", "application/json"},
                      {"X-Client-Type", "mobile"},
                      {"Authorization", "Bearer " + impl_->refresh}};
-  request.timeout = impl_->timeout;
+  request.limits = impl_->limits;
   const HttpResponse response = impl_->send(request);  // a transport failure keeps the tokens
 
-  const std::optional<Envelope> envelope = decodeEnvelope(response.body);
+  const std::optional<Envelope> envelope =
+      response.complete ? decodeEnvelope(response.body) : std::nullopt;
   if (!envelope || response.status >= 500) {
-    // A gateway error or a page that is not the service's (a captive portal): the service was
-    // not reached, so the tokens stay for the next request.
+    // A gateway error, a page that is not the service's (a captive portal) or a cut answer: the
+    // service was not heard, so the tokens stay for the next request.
     throw Error("tidak bisa terhubung ke server: HTTP " + std::to_string(response.status));
   }
   if (response.status != 200 || !envelope->hasPayload) {

@@ -7,15 +7,15 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "service/envelope.h"
 #include "service/error.h"
+#include "service/http_limits.h"
 
 namespace pelaso::service {
 
@@ -64,8 +64,10 @@ class Client {
     std::string access;
   };
 
-  // timeout: the overall limit of one request (connect, send, wait, read the whole answer).
+  // timeout: the overall limit of one request (connect, send, wait, read the whole answer); the
+  // other limits are the defaults.
   explicit Client(std::chrono::milliseconds timeout = std::chrono::seconds(60));
+  explicit Client(const HttpLimits& limits);
   ~Client();
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
@@ -75,6 +77,13 @@ class Client {
   // Runs with the new refresh token whenever the tokens are set or cleared; during a refresh it
   // runs with the client's lock held, so it must not call back into the client.
   void setOnTokens(TokenCallback callback);
+
+  // The limits every exchange of this client runs under. Any thread.
+  const HttpLimits& limits() const;
+
+  // Throws SessionEnded when no access token is held (signed out, or the session ended
+  // elsewhere): background loops stop then instead of asking the service without one.
+  void requireSession() const;
 
   // base, org and access as one consistent snapshot.
   Snapshot tokens() const;

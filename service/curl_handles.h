@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "service/http_limits.h"
+
 namespace pelaso::service {
 
 struct CurlEasyDeleter {
@@ -27,6 +29,10 @@ using CurlShare = std::unique_ptr<CURLSH, CurlShareDeleter>;
 
 // curl_global_init, once per process, before the first handle; any thread.
 void ensureCurlInitialized();
+
+// The connect time-out and the low-speed limit of `limits` on one transfer (not its overall
+// time-out, not the answer's size), so that a dead connection ends it.
+void applyStallLimits(CURL* easy, const HttpLimits& limits);
 
 // Appends one line to a header list; throws std::bad_alloc when curl cannot.
 void appendHeader(CurlSlist& list, const char* line);

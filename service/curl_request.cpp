@@ -28,10 +28,23 @@ struct CurlSession::Share {
 
 namespace {
 
-size_t appendBody(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
-}
+// The answer's body, up to a limit.
+struct BodyReceiver {
+  std::string& body;
+  std::size_t limit;
+  bool over = false;
+
+  static size_t append(char* data, size_t size, size_t count, void* self) {
+    auto& r = *static_cast<BodyReceiver*>(self);
+    const size_t n = size * count;
+    if (n > r.limit - r.body.size()) {
+      r.over = true;
+      return 0;  // stops the transfer
+    }
+    r.body.append(data, n);
+    return n;
+  }
+};
 
 bool hasHeader(const HttpRequest& request, const char* name) {
   for (const auto& [key, value] : request.headers) {
@@ -140,12 +153,15 @@ HttpResponse CurlSession::perform(const HttpRequest& request) {
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText.data());
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
+  // A redirect would carry the password, the tokens or a file on to wherever it points.
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  // The path the guards judged is the path sent: curl would resolve "/./" and "/../" itself.
+  curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.limits.timeout.count()));
+  applyStallLimits(h, request.limits);
+  BodyReceiver receiver{response.body, request.limits.maxAnswerBytes};
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &BodyReceiver::append);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &receiver);
 
   headers = buildHeaders(request);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
@@ -169,13 +185,17 @@ HttpResponse CurlSession::perform(const HttpRequest& request) {
   }
 
   const CURLcode result = curl_easy_perform(h);
-  if (result != CURLE_OK) {
-    throw TransportError(errorText[0] != '\0' ? errorText.data() : curl_easy_strerror(result));
-  }
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   response.status = static_cast<int>(status);
-  return response;
+  if (result == CURLE_OK) return response;
+  // Once the answer has begun, a body that broke off or ran too long is a bad answer; a
+  // connection that went quiet (a time-out) is a failed exchange like any other.
+  if (status >= 200 && result != CURLE_OPERATION_TIMEDOUT) {
+    response.complete = false;
+    return response;
+  }
+  throw TransportError(errorText[0] != '\0' ? errorText.data() : curl_easy_strerror(result));
 }
 
 }  // namespace pelaso::service

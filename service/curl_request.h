@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "service/client.h"
+#include "service/http_limits.h"
 
 namespace pelaso::service {
 
-// The exchange did not happen or broke off (no connection, TLS, time-out, cut answer);
-// what() is curl's own text.
+// The exchange did not happen or broke off before an answer began (no connection, TLS,
+// time-out, a connection that went quiet); what() is curl's own text.
 class TransportError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -24,12 +25,15 @@ struct HttpRequest {
   std::string url;
   std::vector<std::pair<std::string, std::string>> headers;  // sent in this order
   Body body;  // no body: empty data and not multipart
-  std::chrono::milliseconds timeout{60000};
+  HttpLimits limits;
 };
 
 struct HttpResponse {
   int status = 0;
   std::string body;
+  // False when the body broke off after the status line or ran past limits.maxAnswerBytes:
+  // what arrived is not the service's whole answer.
+  bool complete = true;
 };
 
 // Runs exchanges from any thread; connections and DNS answers are shared between them.
@@ -40,8 +44,9 @@ class CurlSession {
   CurlSession(const CurlSession&) = delete;
   CurlSession& operator=(const CurlSession&) = delete;
 
-  // Throws TransportError when the exchange fails, pelaso::Error when a file part cannot be
-  // opened (nothing is sent then).
+  // Never follows a redirect; sends the path exactly as written (no dot segments resolved).
+  // Throws TransportError when the exchange fails before an answer began (a time-out also
+  // after), pelaso::Error when a file part cannot be opened (nothing is sent then).
   HttpResponse perform(const HttpRequest& request);
 
  private:

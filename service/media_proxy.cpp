@@ -130,14 +130,14 @@ void answerText(platform::ResponseWriter& out, int status, std::string_view text
 
 bool isFilePath(std::string_view path) { return pathAllowed(path); }
 
-MediaProxy::MediaProxy(Client& client) : client_(client) {}
+MediaProxy::MediaProxy(Client& client) : client_(client), http_(client.limits()) {}
 
 MediaProxy::~MediaProxy() = default;
 
 void MediaProxy::stop() { stopping_.store(true); }
 
 StreamEnd MediaProxy::fetch(const MediaTarget& target, std::string_view range, StreamSink& sink) {
-  if (!isFilePath(target.path)) throw Error("bukan alamat file");
+  if (!isFilePath(target.rawPath)) throw Error("bukan alamat file");
   for (bool firstAttempt = true;; firstAttempt = false) {
     if (stopping_.load()) throw Error("aplikasi sedang ditutup");
     const Client::Snapshot session = client_.tokens();
@@ -160,7 +160,7 @@ StreamEnd MediaProxy::fetch(const MediaTarget& target, std::string_view range, S
 
 void MediaProxy::serve(const platform::WebRequest& request, platform::ResponseWriter& out) {
   const auto target = request.method == "GET" ? parseMediaTarget(request.target) : std::nullopt;
-  if (!target || !isFilePath(target->path)) {
+  if (!target || !isFilePath(target->rawPath)) {
     answerText(out, 404, "404 page not found");
     return;
   }

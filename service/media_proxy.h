@@ -15,11 +15,13 @@
 
 namespace pelaso::service {
 
-// At least 5 bytes, under "/api/", not under "/api/auth/", no "..": the rule of checkPath.
+// The rule of checkPath, on the path as written (escapes kept): at least 5 bytes, under "/api/",
+// not under "/api/auth/", no "..", also as the service reads it.
 bool isFilePath(std::string_view path);
 
 class MediaProxy {
  public:
+  // Exchanges run under the client's connect time-out and low-speed limit.
   explicit MediaProxy(Client& client);
   ~MediaProxy();
   MediaProxy(const MediaProxy&) = delete;

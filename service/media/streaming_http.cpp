@@ -116,7 +116,8 @@ struct Exchange {
 
 }  // namespace
 
-StreamingHttp::StreamingHttp() : share_(std::make_unique<Share>()) {
+StreamingHttp::StreamingHttp(const HttpLimits& limits)
+    : share_(std::make_unique<Share>()), limits_(limits) {
   ensureCurlInitialized();
   share_->handle.reset(curl_share_init());
   if (!share_->handle) throw std::bad_alloc();
@@ -153,6 +154,7 @@ StreamEnd StreamingHttp::get(const std::string& url, const HeaderPairs& headers,
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  applyStallLimits(h, limits_);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, list.get());
   curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kBufferBytes);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Exchange::onHeader);

@@ -1,5 +1,6 @@
 // Streaming GET for media: the answer's status and headers, then its body in pieces as they
-// arrive, never held whole. No overall time-out (a video may stream for as long as it plays).
+// arrive, never held whole. No overall time-out (a video may stream for as long as it plays), but
+// the connect time-out and the low-speed limit: a transfer that stalls ends.
 #pragma once
 
 #include <memory>
@@ -7,6 +8,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "service/http_limits.h"
 
 namespace pelaso::service {
 
@@ -40,7 +43,8 @@ enum class StreamEnd {
 // Runs exchanges from any thread; connections and DNS answers are shared between them.
 class StreamingHttp {
  public:
-  StreamingHttp();
+  // limits: connectTimeout, lowSpeedBytes and lowSpeedTime apply; the rest does not.
+  explicit StreamingHttp(const HttpLimits& limits = {});
   ~StreamingHttp();
   StreamingHttp(const StreamingHttp&) = delete;
   StreamingHttp& operator=(const StreamingHttp&) = delete;
@@ -52,6 +56,7 @@ class StreamingHttp {
  private:
   struct Share;
   std::unique_ptr<Share> share_;
+  HttpLimits limits_;
 };
 
 }  // namespace pelaso::service

@@ -28,6 +28,17 @@ TEST(CheckPath, OnlyServicePathsOutsideTheSession) {
       {"", false},
       {"/other", false},
       {"http://evil.example/api/", false},
+      // Judged as the service reads the path; sent as written.
+      {"/api/org/./contacts", true},
+      {"/api/wa/devices/62811%40s.whatsapp.net", true},
+      {"/api/./auth/logout", false},
+      {"/api/%61uth/logout", false},
+      {"/api/%2e%2e/auth/logout", false},
+      {"/api//auth/logout", false},
+      {"/api/Auth/logout", false},
+      {"/api/org/a b", false},
+      {"/api/org/a\r\nX-A: b", false},
+      {"/api/org/%zz", false},
   };
   for (const auto& [path, allowed] : cases) {
     EXPECT_EQ(pathAllowed(path), allowed) << path;

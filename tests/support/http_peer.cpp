@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -76,6 +77,22 @@ bool writeParts(tcp::socket& socket, const PeerReply& reply, unsigned version, b
     asio::write(socket, asio::buffer(reply.parts[i]), ec);
   }
   return !ec && keepAlive;
+}
+
+// Sends the head with the body's whole length, then only the first cutAfter bytes of it.
+void writeCut(tcp::socket& socket, const PeerReply& reply, unsigned version) {
+  http::response<http::empty_body> head;
+  head.version(version);
+  head.result(static_cast<unsigned>(reply.status));
+  if (!reply.contentType.empty()) head.set(http::field::content_type, reply.contentType);
+  for (const auto& [name, value] : reply.headers) head.insert(name, value);
+  head.content_length(reply.body.size());
+  beast::error_code ec;
+  http::response_serializer<http::empty_body> serializer(head);
+  http::write_header(socket, serializer, ec);
+  if (!ec)
+    asio::write(socket,
+                asio::buffer(reply.body.data(), std::min(*reply.cutAfter, reply.body.size())), ec);
 }
 
 }  // namespace
@@ -173,6 +190,10 @@ struct HttpPeer::Impl {
         wake.wait_for(lock, reply.delay, [this] { return stopping; });
       }
       if (reply.dropConnection || stopped()) {
+        break;
+      }
+      if (reply.cutAfter) {
+        writeCut(connection.socket, reply, request.version());
         break;
       }
       if (!reply.parts.empty()) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,8 @@ struct PeerReply {
   // before beforePart(i) runs for the next one (i = 1, 2, ...), so a test can hold the rest back.
   std::vector<std::string> parts;
   std::function<void(std::size_t)> beforePart;
+  // Closes the connection after this many bytes of `body`; the head announces the whole length.
+  std::optional<std::size_t> cutAfter;
 };
 
 class HttpPeer {

@@ -1,11 +1,13 @@
 // Media addresses and the file-path rule. The input is read as a media address the page writes
-// (parseMediaTarget, then isFilePath's rule on the decoded path) and as a path the page hands to a
-// generic call (checkPath's rule on the path as written). Whenever the rule lets a path through,
-// the path the service ends up routing (dot segments resolved as libcurl does before sending,
-// escapes decoded and dot segments resolved again as a server does) is under /api/ and not under
-// /api/auth/. A decoded query comes back unchanged through the service's query encoding.
+// (parseMediaTarget, then isFilePath's rule on the path decoded or as written) and as a path the
+// page hands to a generic call (checkPath's rule on the path as written). Whenever the rule lets a
+// path through, the path the service ends up routing (dot segments resolved as libcurl does before
+// sending, escapes decoded, repeated slashes merged and dot segments resolved again as a web
+// server does) is under /api/ and not under /api/auth/. A decoded query comes back unchanged
+// through the service's query encoding.
 #include "service/media/media_target.h"
 
+#include <algorithm>
 #include <string>
 
 #include "fuzz_check.h"
@@ -67,10 +69,18 @@ std::string decodeEscapes(std::string_view text) {
   return out;
 }
 
-// The path of a request address as the service routes it.
+std::string mergeSlashes(std::string path) {
+  path.erase(
+      std::unique(path.begin(), path.end(), [](char a, char b) { return a == '/' && b == '/'; }),
+      path.end());
+  return path;
+}
+
+// The path of a request address as a web server routes it: libcurl sends the path with its dot
+// segments resolved; the server decodes escapes, merges repeated slashes and resolves dot segments.
 std::string routedPath(std::string_view address) {
   const std::string_view path = address.substr(0, address.find_first_of("?#"));
-  return removeDotSegments(decodeEscapes(removeDotSegments(std::string(path))));
+  return removeDotSegments(mergeSlashes(decodeEscapes(removeDotSegments(std::string(path)))));
 }
 
 void requireRoutedUnderApi(std::string_view address, const char* property) {
@@ -93,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (!target) return 0;
   const std::string_view written = text.substr(0, text.find('#'));
   require(target->rawPath == written.substr(0, written.find('?')), "the path is sent as written");
-  if (pathAllowed(target->path)) {
+  // The proxy judges the decoded path or (escapes kept) the path as written.
+  if (pathAllowed(target->path) || pathAllowed(target->rawPath)) {
     requireRoutedUnderApi(target->rawPath,
                           "a media path the file rule lets through is routed under /api/, not "
                           "/api/auth/");

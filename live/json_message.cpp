@@ -6,6 +6,15 @@
 
 namespace pelaso::live {
 
+namespace {
+
+// nlohmann stops reading at a NUL byte, which no JSON text holds.
+bool nlohmannAccepts(std::string_view text) {
+  return text.find('\0') == std::string_view::npos && nlohmann::json::accept(text);
+}
+
+}  // namespace
+
 JsonMessages::JsonMessages() : parser_(std::make_unique<simdjson::dom::parser>()) {}
 
 JsonMessages::~JsonMessages() = default;
@@ -20,7 +29,7 @@ std::optional<std::string> JsonMessages::payload(std::string_view data) {
   if (!parser_->parse(text.data(), text.size(), false).error()) return text;
   // simdjson refuses some valid JSON (integers beyond 64 bits, very deep nesting): what it
   // rejects, the slower but unlimited nlohmann decides.
-  if (nlohmann::json::accept(text)) return text;
+  if (nlohmannAccepts(text)) return text;
   return std::nullopt;
 }
 

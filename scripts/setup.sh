@@ -31,6 +31,8 @@ esac
   fonts-noto-color-emoji
   python3 python3-gi gir1.2-gtk-3.0
   tinyproxy-bin
+  # fuzzing: clang with libFuzzer and the sanitizers' runtimes, lld to drop unused code
+  clang lld libclang-rt-14-dev
   # media: nginx as a second Range peer and reference proxy; the web view's WebM/Vorbis players
   # and the tools that make a test video
   nginx gstreamer1.0-plugins-good gstreamer1.0-tools

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every test: the simulator's
 # tests, the page's tests, the end-to-end tests and the C++ tests (the last two inside a private
-# virtual desktop). The C++ step goes last: its closing line is the run's summary.
+# virtual desktop), and the parsers' fuzz targets briefly. The C++ step goes last: its closing line
+# is the run's summary.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -23,6 +24,8 @@ step() {
 step "simulator" bash -c "cd '$top/sim' && npm test --silent"
 step "page" bash -c "cd '$top/frontend' && npm test --silent"
 step "end-to-end" "$top/scripts/desktop-session.sh" bash -c "cd '$top/e2e' && npm test --silent"
+# The parsers' fuzz targets, each for 20 s over its corpus: a regression check.
+step "fuzz" "$top/scripts/fuzz.sh" 20
 # The package as users install it; needs root for its clean Debian root.
 if [ "$(id -u)" = 0 ]; then
   step "package" "$top/scripts/package-test.sh"

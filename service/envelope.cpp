@@ -94,10 +94,11 @@ bool isJsonObject(const simdjson::padded_string& padded, std::string_view body) 
   if (error == simdjson::SUCCESS) {
     return root.is_object();
   }
-  // Integers beyond 64 bits are still JSON; simdjson only cannot hold them.
+  // Integers beyond 64 bits are still JSON; simdjson only cannot hold them. nlohmann stops
+  // reading at a NUL byte, which no JSON text holds.
   const auto start = body.find_first_not_of(" \t\r\n");
   return error == simdjson::NUMBER_ERROR && start != std::string_view::npos && body[start] == '{' &&
-         nlohmann::json::accept(body);
+         body.find('\0') == std::string_view::npos && nlohmann::json::accept(body);
 }
 
 }  // namespace

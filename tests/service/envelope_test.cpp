@@ -74,6 +74,13 @@ TEST(DecodeEnvelope, RejectsBodiesThatAreNotAnEnvelope) {
     SCOPED_TRACE(body);
     EXPECT_FALSE(decodeEnvelope(body));
   }
+  // A NUL byte and junk after the object (nlohmann, which judges bodies simdjson cannot hold,
+  // stops reading at a NUL byte).
+  for (const std::string& body : {std::string("{\"code\":\"ok\"}\0junk", 18),
+                                  std::string("{\"id\":123456789012345678901234567890} \0}", 40)}) {
+    SCOPED_TRACE(body);
+    EXPECT_FALSE(decodeEnvelope(body));
+  }
 }
 
 }  // namespace

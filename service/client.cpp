@@ -104,6 +104,8 @@ Client::Client(std::chrono::milliseconds timeout) : impl_(std::make_unique<Impl>
 
 Client::~Client() = default;
 
+void Client::cancel() { impl_->http.cancel(); }
+
 void Client::setBase(std::string base) {
   std::lock_guard lock(impl_->mu);
   impl_->base = std::move(base);

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +32,10 @@ namespace {
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
   static_cast<std::string*>(target)->append(data, size * count);
   return size * count;
+}
+
+int abortWhenCancelled(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(cancelled)->load() ? 1 : 0;
 }
 
 bool hasHeader(const HttpRequest& request, const char* name) {
@@ -168,6 +173,11 @@ HttpResponse CurlSession::perform(const HttpRequest& request) {
     curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "GET");
   }
 
+  // A cancelled session ends the exchange at curl's next progress report.
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &cancelled_);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &abortWhenCancelled);
+  if (cancelled_.load()) throw TransportError("aplikasi sedang ditutup");
   const CURLcode result = curl_easy_perform(h);
   if (result != CURLE_OK) {
     throw TransportError(errorText[0] != '\0' ? errorText.data() : curl_easy_strerror(result));

@@ -1,23 +1,30 @@
 #include "host/app.h"
 
 #include "host/credentials.h"
-#include "host/files/staging.h"
 #include "host/media_methods.h"
 #include "host/update/release.h"
 #include "platform/dialogs.h"
 #include "platform/embedded_assets.h"
 
 namespace pelaso {
+namespace {
+
+// How long Quit waits for the page's calls to end once they were cancelled.
+constexpr std::chrono::seconds kCallsDeadline{5};
+
+}  // namespace
 
 App::App(AppConfig config)
     : config_(std::move(config)),
       api_(config_.httpTimeout),
-      calls_(config_.callThreads),
-      bridge_(calls_),
-      feeds_(api_, mu_, [this](std::string name, std::string payload) {
-        // Runs with mu_ held: emitting takes no lock of App's.
-        emit(std::move(name), std::move(payload));
-      }) {
+      credentials_(config_.secrets, config_.apiURL),
+      feeds_(api_, mu_,
+             [this](std::string name, std::string payload) {
+               // Runs with mu_ held: emitting takes no lock of App's.
+               emit(std::move(name), std::move(payload));
+             }),
+      bridge_(calls_),  // the pool is made next; the bridge only keeps the reference
+      calls_(config_.callThreads) {
   if (config_.notifier) alerts_.emplace(*config_.notifier);
   if (config_.launcher) updater_.emplace(config_.updates, *config_.launcher, [this] { Quit(); });
   settings_ = loadSettings(config_.settingsFile);
@@ -71,7 +78,9 @@ App::App(AppConfig config)
          auto* ctx = ctx_.load();
          return ctx ? ctx->dialogs() : nullptr;
        },
-       .mediaBase = [this] { return mediaEndpoint_ ? mediaEndpoint_->base() : std::string(); }});
+       .mediaBase = [this] { return mediaEndpoint_ ? mediaEndpoint_->base() : std::string(); },
+       .handedOut = handedOut_,
+       .staging = staging_});
 }
 
 App::~App() = default;
@@ -108,11 +117,13 @@ platform::ShellOptions App::shellOptions(bool startHidden, bool automation) {
   o.onStartup = [this](platform::ShellContext& ctx) { startup(ctx); };
   o.onShutdown = [this] { shutdown(); };
   o.onSecondInstance = [this] { focus(); };
+  o.onFilesDropped = [this](const std::vector<std::string>& paths) { handedOut_.add(paths); };
   o.automation = automation;
   return o;
 }
 
 void App::startup(platform::ShellContext& ctx) {
+  if (ctx.pageNamesFiles()) handedOut_.allowEveryPath();
   ctx_.store(&ctx);
   if (config_.makeTray) {
     // Without a tray host the app still runs: launching it again brings the window back.
@@ -135,15 +146,33 @@ void App::startup(platform::ShellContext& ctx) {
 }
 
 void App::shutdown() {
-  media_.stop();  // streams still waiting on the service end, so their workers can be joined
+  {
+    std::lock_guard lock(lifecycle_);
+    quitting_ = true;  // a sign-in that ends from here on starts no feed and no relay
+  }
+  // Take no more page calls and end those in flight: requests are cancelled, streams stop, open
+  // dialogs and a clipboard read answer as cancelled. What has not ended by the deadline is
+  // joined when App goes away.
+  api_.cancel();
+  media_.stop();
+  if (auto* ctx = ctx_.load(); ctx && ctx->dialogs()) ctx->dialogs()->cancelAll();
+  (void)bridge_.close(std::chrono::steady_clock::now() + kCallsDeadline);
+  // Only then the loops that report to the page, and the rest.
   live(false);
   relay_->stop();
   tray_.end();
   if (updater_) updater_->stop();
   if (config_.notifier) config_.notifier->onClick({});
-  files::removeStagingFolder();
+  credentials_.flush();  // the session stays stored for the next start
+  staging_.remove();
   std::unique_lock lock(shellUse_);
   ctx_.store(nullptr);
+}
+
+void App::unlessQuitting(const std::function<void()>& start) {
+  std::lock_guard lock(lifecycle_);
+  if (quitting_) throw Error("aplikasi sedang ditutup");
+  start();
 }
 
 void App::withShell(const std::function<void(platform::ShellContext&)>& use) {
@@ -188,7 +217,8 @@ Settings App::settings() const {
 }
 
 void App::onTokens(const std::string& refreshToken) {
-  if (config_.secrets) saveRefreshToken(*config_.secrets, config_.apiURL, refreshToken);
+  // Runs with the client's lock held during a refresh: the store is written after it is let go.
+  credentials_.post(refreshToken);
   if (refreshToken.empty()) emit("auth:expired");
 }
 

@@ -12,6 +12,9 @@
 #include <string>
 
 #include "host/bridge.h"
+#include "host/credential_writer.h"
+#include "host/files/handed_out.h"
+#include "host/files/staging.h"
 #include "host/settings.h"
 #include "host/tray.h"
 #include "host/update/updater.h"
@@ -93,6 +96,8 @@ class App {
 
   service::Client& api() { return api_; }
   Bridge& bridge() { return bridge_; }
+  // Waits until the token changes so far have reached the credential store. Any thread.
+  void flushCredentials() { credentials_.flush(); }
 
  private:
   void onTokens(const std::string& refreshToken);
@@ -108,16 +113,26 @@ class App {
   // What the tray shows about the relay.
   RelayView relayView() const;
 
+  // Runs `start` (the feeds, the relay) unless shutdown has begun; throws "aplikasi sedang
+  // ditutup" then. A sign-in that ends after Quit starts nothing.
+  void unlessQuitting(const std::function<void()>& start);
+
+  // Destroyed from the bottom up: the page's calls end first, then the loops that report to the
+  // page, then what they all use.
   AppConfig config_;
   std::atomic<platform::ShellContext*> ctx_{nullptr};
   // Held shared while the shell's context is used off its thread; shutdown takes it alone to
   // let go of the context, which dies soon after, while relay and feed threads may still report.
   std::shared_mutex shellUse_;
   service::Client api_;
+  CredentialWriter credentials_;
   mutable std::mutex mu_;  // guards settings_
   Settings settings_;
-  WorkerPool calls_;
-  Bridge bridge_;
+  std::mutex lifecycle_;  // orders starting the feeds and the relay against shutdown
+  bool quitting_ = false;
+  // The local paths the page may read or upload.
+  files::HandedOut handedOut_;
+  files::StagingFolder staging_;
   service::MediaProxy media_{api_};
   // Video and audio play from here (the web view's players cannot read the page's own scheme).
   std::unique_ptr<platform::glib::MediaEndpoint> mediaEndpoint_;
@@ -125,7 +140,11 @@ class App {
   TrayController tray_;
   std::optional<update::Updater> updater_;
   std::unique_ptr<relay::Relay> relay_;
-  live::LiveFeeds feeds_;  // last: its threads stop before anything they use goes away
+  live::LiveFeeds feeds_;  // its threads stop before anything they use goes away
+  // Last: the page's calls end before anything they use goes away (the network workers first,
+  // then the bridge's own quick workers and dialog threads).
+  Bridge bridge_;
+  WorkerPool calls_;
 };
 
 }  // namespace pelaso

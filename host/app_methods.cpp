@@ -3,6 +3,7 @@
 
 #include "host/app.h"
 #include "host/autostart.h"
+#include "host/files/read_file.h"
 #include "host/inbox_methods.h"
 #include "host/update/release.h"
 #include "service/call_bridge.h"
@@ -17,29 +18,37 @@ using Text = std::string;
 
 void App::exposeMethods() {
   // This PC as a relay.
-  bridge_.expose("RelayState", typedMethod<>("RelayState", [this] {
-                   return relay::relayStateJson(RelayState());
-                 }));
+  bridge_.expose(
+      "RelayState",
+      typedMethod<>("RelayState", [this] { return relay::relayStateJson(RelayState()); }),
+      Lane::quick);
   bridge_.expose("SetRelay", typedMethod<bool>("SetRelay", [this](bool on) {
-                   return relay::relayStateJson(SetRelay(on));
+                   relay::RelayState state;
+                   unlessQuitting([&] { state = SetRelay(on); });
+                   return relay::relayStateJson(state);
                  }));
 
   exposeInboxMethods(bridge_, api_);
 
   // Live state, desktop notifications and the unread title.
-  bridge_.expose("Live", typedMethod<>("Live", [this] { return Live(); }));
-  bridge_.expose("Notify",
-                 typedMethod<Text, Text, Text>(
-                     "Notify", [this](const Text& jid, const Text& title, const Text& body) {
-                       if (auto error = Notify(jid, title, body)) throw Error(*error);
-                     }));
+  bridge_.expose("Live", typedMethod<>("Live", [this] { return Live(); }), Lane::quick);
+  bridge_.expose(
+      "Notify",
+      typedMethod<Text, Text, Text>("Notify",
+                                    [this](const Text& jid, const Text& title, const Text& body) {
+                                      if (auto error = Notify(jid, title, body))
+                                        throw Error(*error);
+                                    }),
+      Lane::quick);
   bridge_.expose("SetUnread",
-                 typedMethod<long long>("SetUnread", [this](long long n) { SetUnread(n); }));
+                 typedMethod<long long>("SetUnread", [this](long long n) { SetUnread(n); }),
+                 Lane::quick);
 
   // Version, updates and start with the system.
-  bridge_.expose("Version", typedMethod<>("Version", [this] {
-                   return nlohmann::json(config_.updates.version).dump();
-                 }));
+  bridge_.expose(
+      "Version",
+      typedMethod<>("Version", [this] { return nlohmann::json(config_.updates.version).dump(); }),
+      Lane::quick);
   bridge_.expose("CheckUpdate", typedMethod<>("CheckUpdate", [this]() -> std::string {
                    if (!updater_) return "null";
                    auto release = updater_->check();
@@ -60,7 +69,7 @@ void App::exposeMethods() {
                  }));
 
   // Window.
-  bridge_.expose("Quit", typedMethod<>("Quit", [this] { Quit(); }));
+  bridge_.expose("Quit", typedMethod<>("Quit", [this] { Quit(); }), Lane::quick);
 
   // Session, organisation and number.
   bridge_.expose("Boot", typedMethod<>("Boot", [this] { return Boot(); }));
@@ -86,6 +95,11 @@ void App::exposeMethods() {
   bridge_.expose("CallForm", typedMethod<Text, Text, TextMap, TextMap>(
                                  "CallForm", [this](const Text& method, const Text& path,
                                                     const TextMap& fields, const TextMap& files) {
+                                   // Only files handed to the page, and only regular ones.
+                                   for (const auto& [name, file] : files) {
+                                     handedOut_.require(file, "open");
+                                     files::requireRegularFile(file, "open");
+                                   }
                                    return service::callForm(api_, method, path, fields, files);
                                  }));
 }

@@ -37,13 +37,16 @@ std::string App::Boot() {
       api_.setTokensQuietly("", token);
       api_.refreshFrom("");  // the access token is empty, so this always refreshes
       user = api_.call("GET", "/api/me", {}).value_or("null");
-      live(true);
-      syncRelay();
+      unlessQuitting([this] {
+        live(true);
+        syncRelay();
+      });
     } catch (const std::exception&) {
       // No session: the page shows the login. A rejected refresh has already deleted the token;
       // a connection failure keeps it for the next start.
       user = "null";
     }
+    credentials_.flush();  // the rotated (or rejected) token is stored before the page goes on
   }
   return "{\"settings\":" + settingsJson(current) + ",\"user\":" + user + "}";
 }
@@ -59,8 +62,11 @@ std::string App::Login(const std::string& /*server: always the build's address*/
     s.api_url = config_.apiURL;
     s.email = address;
   });
-  live(true);
-  syncRelay();
+  credentials_.flush();
+  unlessQuitting([this] {
+    live(true);
+    syncRelay();
+  });
   return user.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -72,8 +78,10 @@ void App::Logout() {
     // Signing out locally never fails.
   }
   api_.setTokensQuietly("", "");
-  if (config_.secrets) saveRefreshToken(*config_.secrets, config_.apiURL, "");
-  syncRelay();
+  // Through the writer, so a token it still holds is never written after the deletion.
+  credentials_.post("");
+  credentials_.flush();
+  unlessQuitting([this] { syncRelay(); });
 }
 
 std::string App::Orgs() { return api_.call("GET", "/api/orgs", {}).value_or("null"); }

@@ -5,9 +5,14 @@
 #include "service/error.h"
 
 namespace pelaso {
+namespace {
 
-void Bridge::expose(std::string name, Method method) {
-  methods_.insert_or_assign(std::move(name), std::move(method));
+constexpr const char* kClosing = "aplikasi sedang ditutup";
+
+}  // namespace
+
+void Bridge::expose(std::string name, Method method, Lane lane) {
+  methods_.insert_or_assign(std::move(name), Entry{std::move(method), lane});
 }
 
 std::vector<std::string> Bridge::names() const {
@@ -17,7 +22,10 @@ std::vector<std::string> Bridge::names() const {
 }
 
 platform::CallResult Bridge::invoke(std::string_view message) const {
-  auto parsed = nlohmann::json::parse(message, nullptr, /*allow_exceptions=*/false);
+  return answer(nlohmann::json::parse(message, nullptr, /*allow_exceptions=*/false));
+}
+
+platform::CallResult Bridge::answer(const nlohmann::json& parsed) const {
   if (!parsed.is_object() || !parsed.contains("method") || !parsed["method"].is_string()) {
     return {false, "panggilan tidak valid"};
   }
@@ -27,7 +35,7 @@ platform::CallResult Bridge::invoke(std::string_view message) const {
   auto it = methods_.find(name);
   if (it == methods_.end()) return {false, "metode tidak dikenal: " + name};
   try {
-    return {true, it->second(args)};
+    return {true, it->second.method(args)};
   } catch (const std::exception& e) {
     return {false, e.what()};
   } catch (...) {
@@ -36,7 +44,48 @@ platform::CallResult Bridge::invoke(std::string_view message) const {
 }
 
 void Bridge::dispatch(platform::PageCall call) {
-  pool_.post([this, call = std::move(call)] { call.reply(invoke(call.message)); });
+  auto parsed = std::make_shared<nlohmann::json>(
+      nlohmann::json::parse(call.message, nullptr, /*allow_exceptions=*/false));
+  Lane lane = Lane::quick;  // a malformed or unknown call is answered without waiting
+  if (parsed->is_object() && parsed->contains("method") && (*parsed)["method"].is_string()) {
+    auto it = methods_.find((*parsed)["method"].get<std::string>());
+    if (it != methods_.end()) lane = it->second.lane;
+  }
+  {
+    std::lock_guard lock(mu_);
+    if (closed_) {
+      call.reply({false, kClosing});
+      return;
+    }
+    ++inFlight_;
+  }
+  auto task = [this, parsed, reply = std::move(call.reply)] {
+    reply(answer(*parsed));
+    finished();
+  };
+  switch (lane) {
+    case Lane::network:
+      pool_.post(std::move(task));
+      break;
+    case Lane::quick:
+      quick_.post(std::move(task));
+      break;
+    case Lane::dialog:
+      dialogs_.spawn(std::move(task));
+      break;
+  }
+}
+
+void Bridge::finished() {
+  std::lock_guard lock(mu_);
+  --inFlight_;
+  if (inFlight_ == 0) idle_.notify_all();
+}
+
+bool Bridge::close(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(mu_);
+  closed_ = true;
+  return idle_.wait_until(lock, deadline, [this] { return inFlight_ == 0; });
 }
 
 }  // namespace pelaso

@@ -2,8 +2,12 @@
 // JSON text or throws; the page gets the value or a rejection with the error's text.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -11,8 +15,15 @@
 
 #include "host/worker_pool.h"
 #include "platform/shell.h"
+#include "platform/worker_set.h"
 
 namespace pelaso {
+
+// Where a page call runs. Network calls share the pool given to the bridge; quick host calls
+// (the title, a notification, the relay's state) have workers of their own, so they never wait
+// behind a stalled service; a call that shows a dialog gets a thread of its own while it waits
+// for the user, so an open dialog holds no worker.
+enum class Lane { network, quick, dialog };
 
 class Bridge {
  public:
@@ -20,22 +31,45 @@ class Bridge {
   using Method = std::function<std::string(const nlohmann::json& args)>;
 
   explicit Bridge(WorkerPool& pool) : pool_(pool) {}
+  // Joins the quick workers and the dialog threads.
+  ~Bridge() = default;
+  Bridge(const Bridge&) = delete;
+  Bridge& operator=(const Bridge&) = delete;
 
   // Registers a method; call before the page can call (not thread-safe against dispatch).
-  void expose(std::string name, Method method);
+  void expose(std::string name, Method method, Lane lane = Lane::network);
 
-  // Answers a page call on a worker thread. Malformed messages and unknown methods are rejected,
-  // never dropped. Called on the shell's thread; returns at once.
+  // Answers a page call on a worker thread of the method's lane. Malformed messages and unknown
+  // methods are rejected, never dropped. Called on the shell's thread; returns at once.
   void dispatch(platform::PageCall call);
 
   // Runs a call on the calling thread.
   platform::CallResult invoke(std::string_view message) const;
 
+  // Takes no more calls (later ones are answered "aplikasi sedang ditutup" at once), then waits
+  // until the calls in flight have answered or the deadline has passed. True when none is left.
+  // Any thread but a worker's.
+  bool close(std::chrono::steady_clock::time_point deadline);
+
   std::vector<std::string> names() const;
 
  private:
+  struct Entry {
+    Method method;
+    Lane lane = Lane::network;
+  };
+  platform::CallResult answer(const nlohmann::json& parsed) const;
+  void finished();
+
   WorkerPool& pool_;
-  std::map<std::string, Method, std::less<>> methods_;
+  std::map<std::string, Entry, std::less<>> methods_;
+  std::mutex mu_;
+  std::condition_variable idle_;
+  std::size_t inFlight_ = 0;
+  bool closed_ = false;
+  // Last: their threads end before the methods they run go away.
+  WorkerPool quick_{2};
+  platform::WorkerSet dialogs_;
 };
 
 // Reads positional argument `index` of `method` as T; throws pelaso::Error naming the argument

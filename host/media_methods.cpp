@@ -5,7 +5,6 @@
 
 #include "host/files/file_info.h"
 #include "host/files/read_file.h"
-#include "host/files/staging.h"
 #include "service/call_bridge.h"
 #include "service/uploads.h"
 
@@ -28,9 +27,44 @@ class MediaMethods {
     return *dialogs;
   }
 
+  // A path the page may read: handed out in this run and naming a regular file.
+  void requireReadable(const Text& path, const char* op) const {
+    deps_.handedOut.require(path, op);
+    files::requireRegularFile(path, op);
+  }
+
+  Text readText(const Text& path) const {
+    deps_.handedOut.require(path, "stat");
+    return files::readText(path);
+  }
+
+  files::FileInfo fileInfo(const Text& path) const {
+    deps_.handedOut.require(path, "stat");
+    return files::fileInfo(path);
+  }
+
+  std::vector<Text> pickFiles() {
+    auto paths = dialogs().openFiles(kSendTitle);
+    deps_.handedOut.add(paths);
+    return paths;
+  }
+
+  Text pickFile(const Text& title, const Text& pattern) {
+    auto path = dialogs().openFile(title, pattern);
+    deps_.handedOut.add(path);
+    return path;
+  }
+
+  Text stage(const Text& name, const Text& data) {
+    auto path = deps_.staging.stageBase64(name, data);
+    deps_.handedOut.add(path);
+    return path;
+  }
+
   Text sendMedia(const Text& device, const Text& chat, const Text& path, const Text& caption) {
+    requireReadable(path, "open");
     auto data = service::sendMedia(deps_.client, device, chat, path, caption);
-    if (files::isStaged(path)) {
+    if (deps_.staging.isStaged(path)) {
       std::error_code ignored;
       std::filesystem::remove(path, ignored);
     }
@@ -69,7 +103,10 @@ class MediaMethods {
       platform::Dialogs* dialogs = deps_.dialogs ? deps_.dialogs() : nullptr;
       if (dialogs == nullptr) return {};
       auto png = dialogs->clipboardImagePng();
-      return png ? files::stageBytes("image.png", *png) : Text();
+      if (!png) return {};
+      auto path = deps_.staging.stageBytes("image.png", *png);
+      deps_.handedOut.add(path);
+      return path;
     } catch (const std::exception&) {
       return {};
     }
@@ -91,44 +128,49 @@ void exposeMediaMethods(Bridge& bridge, MediaMethodDeps deps) {
                                                   const Text& path, const Text& caption) {
                                    return m->sendMedia(device, chat, path, caption);  // raw JSON
                                  }));
-  bridge.expose("SaveMedia",
-                typedMethod<Text, Text>("SaveMedia", [m](const Text& address, const Text& name) {
-                  m->saveMedia(address, name);
-                }));
+  bridge.expose(
+      "SaveMedia",
+      typedMethod<Text, Text>(
+          "SaveMedia", [m](const Text& address, const Text& name) { m->saveMedia(address, name); }),
+      Lane::dialog);
   bridge.expose("SaveFrom",
                 typedMethod<Text, TextMap, Text>(
-                    "SaveFrom", [m](const Text& path, const TextMap& query, const Text& name) {
-                      return m->saveFrom(path, query, name);
-                    }));
-  bridge.expose("PickFiles",
-                typedMethod<>("PickFiles", [m] { return m->dialogs().openFiles(kSendTitle); }));
+                    "SaveFrom", [m](const Text& path, const TextMap& query,
+                                    const Text& name) { return m->saveFrom(path, query, name); }),
+                Lane::dialog);
+  bridge.expose("PickFiles", typedMethod<>("PickFiles", [m] { return m->pickFiles(); }),
+                Lane::dialog);
   bridge.expose("PickFile",
-                typedMethod<Text, Text>("PickFile", [m](const Text& title, const Text& pattern) {
-                  return nlohmann::json(m->dialogs().openFile(title, pattern)).dump();
-                }));
-  bridge.expose("SaveText",
-                typedMethod<Text, Text>("SaveText", [m](const Text& name, const Text& text) {
-                  return m->saveText(name, text);
-                }));
-  bridge.expose("ReadText", typedMethod<Text>("ReadText", [](const Text& path) {
+                typedMethod<Text, Text>("PickFile",
+                                        [m](const Text& title, const Text& pattern) {
+                                          return nlohmann::json(m->pickFile(title, pattern)).dump();
+                                        }),
+                Lane::dialog);
+  bridge.expose(
+      "SaveText",
+      typedMethod<Text, Text>(
+          "SaveText", [m](const Text& name, const Text& text) { return m->saveText(name, text); }),
+      Lane::dialog);
+  bridge.expose("ReadText", typedMethod<Text>("ReadText", [m](const Text& path) {
                   // Bytes that are not UTF-8 reach the page as replacement characters.
-                  return nlohmann::json(files::readText(path))
+                  return nlohmann::json(m->readText(path))
                       .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
                 }));
-  bridge.expose("FileInfo", typedMethod<Text>("FileInfo", [](const Text& path) {
-                  return nlohmann::json(files::fileInfo(path))
+  bridge.expose("FileInfo", typedMethod<Text>("FileInfo", [m](const Text& path) {
+                  return nlohmann::json(m->fileInfo(path))
                       .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
                 }));
   bridge.expose("StageFile",
-                typedMethod<Text, Text>("StageFile", [](const Text& name, const Text& data) {
-                  return nlohmann::json(files::stageBase64(name, data))
+                typedMethod<Text, Text>("StageFile", [m](const Text& name, const Text& data) {
+                  return nlohmann::json(m->stage(name, data))
                       .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
                 }));
-  bridge.expose("PasteImage", typedMethod<>("PasteImage", [m] {
-                  return nlohmann::json(m->pasteImage()).dump();
-                }));
+  bridge.expose("PasteImage",
+                typedMethod<>("PasteImage", [m] { return nlohmann::json(m->pasteImage()).dump(); }),
+                Lane::dialog);
   bridge.expose("MediaBase",
-                typedMethod<>("MediaBase", [m] { return nlohmann::json(m->mediaBase()).dump(); }));
+                typedMethod<>("MediaBase", [m] { return nlohmann::json(m->mediaBase()).dump(); }),
+                Lane::quick);
 }
 
 }  // namespace pelaso

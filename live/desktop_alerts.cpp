@@ -42,7 +42,9 @@ std::optional<std::string> DesktopAlerts::notify(const std::string& chatJid,
                                                  const std::string& title,
                                                  const std::string& body) {
   platform::Notification notification;
+  std::unique_lock<std::mutex> sameChat;
   if (!chatJid.empty()) {
+    sameChat = std::unique_lock(chatMu_);
     notifier_.withdraw(chatJid);
     notification.id = chatJid;
     notification.userData = {{kChatJidKey, chatJid}};

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -42,6 +43,9 @@ class DesktopAlerts {
 
   platform::Notifier& notifier_;
   NanoClock now_;
+  // Withdrawing a chat's notification and showing its next one is one step: two messages close
+  // together must not both find nothing to withdraw.
+  std::mutex chatMu_;
   std::atomic<std::int64_t> lastStamp_{0};
 };
 

@@ -28,6 +28,10 @@ class Dialogs {
 
   // The image on the system clipboard as PNG bytes; nullopt when it holds none.
   virtual std::optional<std::string> clipboardImagePng() = 0;
+
+  // For shutdown: answers every open dialog and clipboard read as cancelled (no paths, no
+  // image), and every later one at once. Any thread.
+  virtual void cancelAll() {}
 };
 
 }  // namespace pelaso::platform

@@ -71,6 +71,9 @@ class ShellContext {
   virtual void emit(std::string name, std::optional<std::string> payloadJson) = 0;
   // The file dialogs over the window; nullptr where the shell has none (browser mode).
   virtual Dialogs* dialogs() { return nullptr; }
+  // True where the page itself stands in for the window's file drop (browser mode, for tests):
+  // the local paths it names are then taken as handed out.
+  virtual bool pageNamesFiles() const { return false; }
 };
 
 struct ShellOptions {
@@ -96,6 +99,9 @@ struct ShellOptions {
   std::function<void()> onShutdown;
   // The program was launched again while running.
   std::function<void()> onSecondInstance;
+  // Files dropped on the window (absolute local paths), before the page hears of them; runs on
+  // the shell's thread.
+  std::function<void(const std::vector<std::string>& paths)> onFilesDropped;
   bool automation = false;  // development builds only: let a WebDriver drive the window
 };
 

@@ -32,6 +32,12 @@ if [ "$(id -u)" = 0 ]; then
 else
   echo "== package: skipped (needs root)"
 fi
+# The C++ tests once more under ASan+UBSan, and the live, relay and client tests under TSan
+# (PELASO_SANITIZERS=1; off until a cold run of both builds has been timed on the CI machine).
+if [ "${PELASO_SANITIZERS:-0}" = 1 ]; then
+  step "host (C++) under ASan+UBSan" "$top/scripts/test-sanitizers.sh" asan
+  step "live, relay and client under TSan" "$top/scripts/test-sanitizers.sh" tsan
+fi
 step "host (C++)" "$top/scripts/desktop-session.sh" \
   ctest --test-dir "$PELASO_BUILD_DIR" --output-on-failure --timeout 300 -j2
 

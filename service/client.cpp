@@ -113,6 +113,8 @@ void Client::requireSession() const {
 
 Client::~Client() = default;
 
+void Client::cancel() { impl_->http.cancel(); }
+
 void Client::setBase(std::string base) {
   std::lock_guard lock(impl_->mu);
   impl_->base = std::move(base);

@@ -105,6 +105,9 @@ class Client {
   // Signs in; returns the user record (payload.data without "tokens").
   nlohmann::json login(const std::string& email, const std::string& password);
 
+  // For shutdown: ends the requests under way and fails every later one. Any thread.
+  void cancel();
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

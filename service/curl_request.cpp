@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -45,6 +46,10 @@ struct BodyReceiver {
     return n;
   }
 };
+
+int abortWhenCancelled(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(cancelled)->load() ? 1 : 0;
+}
 
 bool hasHeader(const HttpRequest& request, const char* name) {
   for (const auto& [key, value] : request.headers) {
@@ -184,6 +189,11 @@ HttpResponse CurlSession::perform(const HttpRequest& request) {
     curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "GET");
   }
 
+  // A cancelled session ends the exchange at curl's next progress report.
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &cancelled_);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &abortWhenCancelled);
+  if (cancelled_.load()) throw TransportError("aplikasi sedang ditutup");
   const CURLcode result = curl_easy_perform(h);
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);

@@ -1,6 +1,7 @@
 // One HTTP exchange through libcurl: a request as the client built it, the whole answer back.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -49,9 +50,14 @@ class CurlSession {
   // after), pelaso::Error when a file part cannot be opened (nothing is sent then).
   HttpResponse perform(const HttpRequest& request);
 
+  // For shutdown: ends the exchanges under way (within about a second) and fails every later
+  // one at once. Any thread.
+  void cancel() { cancelled_.store(true); }
+
  private:
   struct Share;
   std::unique_ptr<Share> share_;
+  std::atomic<bool> cancelled_{false};
 };
 
 }  // namespace pelaso::service

@@ -1,13 +1,10 @@
 #include "host/files/file_info.h"
 
 #include <gio/gio.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include "host/files/base64.h"
 #include "host/files/read_file.h"
@@ -43,18 +40,19 @@ std::string mimeForExtension(std::string_view extension) {
 }
 
 FileInfo fileInfo(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    throw Error("stat " + path + ": " + std::generic_category().message(errno));
-  }
+  RegularFile file(path, "stat");
   FileInfo info;
   info.name = std::filesystem::path(path).filename().string();
   if (info.name.empty()) info.name = std::filesystem::path(path).parent_path().filename().string();
-  info.size = static_cast<std::int64_t>(st.st_size);
+  info.size = file.size();
   info.mime = mimeForExtension(fileExtension(path));
   const bool previewed = info.mime.starts_with("image/") || info.mime.starts_with("video/");
   if (previewed && info.size <= kPreviewLimit) {
-    info.preview = "data:" + info.mime + ";base64," + encodeBase64(readWholeFile(path));
+    // A file that grew past the limit since the look-up gets no preview.
+    const std::string bytes = file.readUpTo(kPreviewLimit);
+    if (static_cast<std::int64_t>(bytes.size()) <= kPreviewLimit) {
+      info.preview = "data:" + info.mime + ";base64," + encodeBase64(bytes);
+    }
   }
   return info;
 }

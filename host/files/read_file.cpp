@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <system_error>
@@ -39,31 +40,53 @@ class Fd {
 
 }  // namespace
 
-std::string readWholeFile(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) throw systemError("open", path, errno);
-  std::string bytes;
+RegularFile::RegularFile(const std::string& path, const char* op) : path_(path) {
+  // O_NONBLOCK: a FIFO with no writer would otherwise hold the thread in open().
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd_ < 0) throw systemError(op, path, errno);
   struct stat st {};
-  if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) {
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
+  if (::fstat(fd_, &st) != 0) {
+    const int error = errno;
+    ::close(fd_);
+    throw systemError(op, path, error);
   }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    throw systemError(op, path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  }
+  size_ = static_cast<std::int64_t>(st.st_size);
+}
+
+RegularFile::~RegularFile() { ::close(fd_); }
+
+std::string RegularFile::readUpTo(std::int64_t limit) {
+  const auto most = static_cast<std::size_t>(limit) + 1;
+  std::string bytes;
+  bytes.reserve(std::min(most, static_cast<std::size_t>(std::max<std::int64_t>(size_, 0))));
   char buffer[1 << 16];
-  while (true) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n == 0) return bytes;
+  while (bytes.size() < most) {
+    const ssize_t n = ::read(fd_, buffer, std::min(sizeof buffer, most - bytes.size()));
+    if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw systemError("read", path, errno);
+      throw systemError("read", path_, errno);
     }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
+  return bytes;
 }
 
+void requireRegularFile(const std::string& path, const char* op) { RegularFile(path, op); }
+
 std::string readText(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) throw systemError("stat", path, errno);
-  if (st.st_size > kReadTextLimit) throw Error("file terlalu besar (maks 5 MB)");
-  return readWholeFile(path);
+  RegularFile file(path, "stat");
+  if (file.size() > kReadTextLimit) throw Error("file terlalu besar (maks 5 MB)");
+  // The size can change after the look-up: what is read is bounded all the same.
+  std::string bytes = file.readUpTo(kReadTextLimit);
+  if (static_cast<long long>(bytes.size()) > kReadTextLimit) {
+    throw Error("file terlalu besar (maks 5 MB)");
+  }
+  return bytes;
 }
 
 void writeText(const std::string& path, const std::string& text) {

@@ -54,6 +54,8 @@ class BrowserShell final : public Shell, public ShellContext {
     });
   }
   void setTitle(std::string) override {}
+  // No window to drop files on: tests hand the page local paths themselves.
+  bool pageNamesFiles() const override { return true; }
   void emit(std::string name, std::optional<std::string> payloadJson) override {
     std::string frame = "{\"event\":" + nlohmann::json(name).dump() +
                         (payloadJson ? ",\"payload\":" + *payloadJson : std::string()) + "}";

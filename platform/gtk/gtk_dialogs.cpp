@@ -81,9 +81,13 @@ class GtkDialogs final : public Dialogs {
  public:
   explicit GtkDialogs(std::function<GtkWindow*()> parent) : parent_(std::move(parent)) {}
 
-  ~GtkDialogs() override {
+  ~GtkDialogs() override { cancelAll(); }
+
+  void cancelAll() override {
     std::lock_guard lock(mu_);
+    cancelled_ = true;
     for (const auto& pending : open_) pending->settle({});
+    for (const auto& pending : reads_) pending->settle(std::nullopt);
   }
 
   std::vector<std::string> openFiles(const std::string& title) override {
@@ -103,6 +107,11 @@ class GtkDialogs final : public Dialogs {
     refuseMainThread();
     auto pending = std::make_shared<Pending<std::optional<std::string>>>();
     auto answer = pending->future();
+    {
+      std::lock_guard lock(mu_);
+      if (cancelled_) return std::nullopt;
+      reads_.insert(pending);
+    }
     runOnMain([pending] {
       GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
       gtk_clipboard_request_image(
@@ -127,7 +136,10 @@ class GtkDialogs final : public Dialogs {
           },
           new std::shared_ptr<Pending<std::optional<std::string>>>(pending));
     });
-    return answer.get();
+    auto image = answer.get();
+    std::lock_guard lock(mu_);
+    reads_.erase(pending);
+    return image;
   }
 
  private:
@@ -148,6 +160,7 @@ class GtkDialogs final : public Dialogs {
     auto answer = pending->future();
     {
       std::lock_guard lock(mu_);
+      if (cancelled_) return {};
       open_.insert(pending);
     }
     runOnMain([this, request = std::move(request), pending] { show(request, pending); });
@@ -188,6 +201,8 @@ class GtkDialogs final : public Dialogs {
   std::function<GtkWindow*()> parent_;
   std::mutex mu_;
   std::set<std::shared_ptr<PathsAnswer>> open_;
+  std::set<std::shared_ptr<Pending<std::optional<std::string>>>> reads_;  // clipboard reads
+  bool cancelled_ = false;
 };
 
 }  // namespace

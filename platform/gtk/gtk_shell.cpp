@@ -277,6 +277,7 @@ void GtkShell::createWindow() {
                      nullptr);
   }
   gtk::enableFileDrop(GTK_WIDGET(view_), [this](int x, int y, std::vector<std::string> paths) {
+    if (options_->onFilesDropped) options_->onFilesDropped(paths);
     nlohmann::json payload = {{"x", x}, {"y", y}, {"paths", std::move(paths)}};
     bridge_->emit("files:drop",
                   payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));

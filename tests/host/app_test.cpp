@@ -123,20 +123,25 @@ TEST_F(AppTest, ConcurrentSavesEachWriteACompleteFile) {
 TEST_F(AppTest, TokenChangesReachTheCredentialStoreAndExpiryReachesThePage) {
   auto app = makeApp();
   // Before the shell runs: the token is stored, but there is no page to tell.
+  // Written on the writer's thread, off the client's lock: flushed before each look.
   app->api().setTokens("a1", "r1");
+  app->flushCredentials();
   EXPECT_EQ(loadRefreshToken(secrets, kApi), "r1");
   app->api().setTokens("", "");
+  app->flushCredentials();
   EXPECT_EQ(loadRefreshToken(secrets, kApi), "");
   EXPECT_TRUE(shell.events().empty());
 
   runShell(*app);
   app->api().setTokens("a2", "r2");
+  app->flushCredentials();
   EXPECT_EQ(loadRefreshToken(secrets, kApi), "r2");
   EXPECT_TRUE(shell.events().empty());
   app->api().setTokens("", "");
   ASSERT_EQ(shell.events().size(), 1u);
   EXPECT_EQ(shell.events()[0].name, "auth:expired");
   EXPECT_FALSE(shell.events()[0].payload.has_value());
+  app->flushCredentials();
   EXPECT_EQ(loadRefreshToken(secrets, kApi), "");
 
   app->Quit();

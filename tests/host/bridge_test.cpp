@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
+#include <latch>
 
 #include "service/error.h"
 
@@ -68,6 +70,57 @@ TEST_F(BridgeTest, DispatchAnswersEveryCallOffTheCallingThread) {
     EXPECT_EQ(result.value, "[" + std::to_string(i) + "]");
     EXPECT_NE(thread, caller);
   }
+}
+
+// Network calls that hang hold only the network workers: quick calls and dialogs still answer,
+// and closing waits for what is in flight, then refuses everything after.
+TEST_F(BridgeTest, QuickCallsAndDialogsNeverWaitBehindNetworkCalls) {
+  std::latch service{1};
+  std::latch dialogShown{1};
+  std::latch userAnswers{1};
+  bridge.expose("Slow", [&](const nlohmann::json&) {
+    service.wait();
+    return std::string("null");
+  });
+  bridge.expose(
+      "Pick",
+      [&](const nlohmann::json&) {
+        dialogShown.count_down();
+        userAnswers.wait();
+        return std::string("[]");
+      },
+      Lane::dialog);
+  bridge.expose(
+      "Title", [](const nlohmann::json&) { return std::string("\"ok\""); }, Lane::quick);
+
+  std::atomic<int> slowAnswers{0};
+  for (int i = 0; i < 10; ++i) {
+    bridge.dispatch({R"({"method":"Slow"})", [&](platform::CallResult) { ++slowAnswers; }});
+  }
+  std::promise<platform::CallResult> picked;
+  bridge.dispatch(
+      {R"({"method":"Pick"})", [&](platform::CallResult r) { picked.set_value(std::move(r)); }});
+  dialogShown.wait();
+  for (const char* message : {R"({"method":"Title"})", R"({"method":"Nope"})"}) {
+    std::promise<platform::CallResult> answer;
+    bridge.dispatch({message, [&](platform::CallResult r) { answer.set_value(std::move(r)); }});
+    answer.get_future().wait();  // answered while the network calls and the dialog wait
+  }
+  EXPECT_EQ(slowAnswers.load(), 0);
+
+  EXPECT_FALSE(bridge.close(std::chrono::steady_clock::now())) << "calls are still in flight";
+  std::promise<platform::CallResult> refused;
+  bridge.dispatch(
+      {R"({"method":"Title"})", [&](platform::CallResult r) { refused.set_value(std::move(r)); }});
+  const auto late = refused.get_future().get();
+  EXPECT_FALSE(late.ok);
+  EXPECT_EQ(late.value, "aplikasi sedang ditutup");
+
+  userAnswers.count_down();
+  service.count_down();
+  EXPECT_TRUE(bridge.close(std::chrono::steady_clock::now() + std::chrono::hours(1)));
+  EXPECT_EQ(slowAnswers.load(), 10);
+  EXPECT_EQ(picked.get_future().get().value, "[]");
 }
 
 }  // namespace

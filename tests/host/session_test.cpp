@@ -183,6 +183,7 @@ TEST_F(SessionTest, ARejectedRefreshAnywhereEndsTheSession) {
   EXPECT_THROW(app->Orgs(), Error);
   EXPECT_TRUE(shell.waitForEvent("auth:expired", std::chrono::seconds(5)));
   EXPECT_EQ(app->api().tokens().access, "");
+  app->flushCredentials();  // written off the client's lock, on the writer's thread
   EXPECT_EQ(loadRefreshToken(secrets, sim.url()), "");
   app->Quit();
   running.get();

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <thread>
 
 #include "live/desktop_alerts.h"
@@ -138,6 +140,28 @@ TEST_F(Notifications, SameChatWithdrawsTheOneBeforeOthersStandAlone) {
   EXPECT_EQ(calls[0]["replaces_id"], 0);
   EXPECT_EQ(calls[0]["actions"][0], "default");
   EXPECT_EQ(calls[4]["body"], "Masih ada?");
+}
+
+// Two messages of one chat close together (two page calls on two workers) leave exactly one
+// notification on the screen, round after round.
+TEST_F(Notifications, TwoNotificationsOfOneChatAtOnceLeaveOne) {
+  const std::string chat = "6281311112222@s.whatsapp.net";
+  constexpr int kRounds = 15;
+  for (int round = 0; round < kRounds; ++round) {
+    std::latch start(2);
+    auto notify = [&](const char* body) {
+      start.arrive_and_wait();
+      EXPECT_FALSE(alerts.notify(chat, "Dewi Lestari", body));
+    };
+    std::jthread first(notify, "Halo");
+    std::jthread second(notify, "Kak?");
+  }
+  std::set<int> open;
+  for (const auto& call : peerCalls()) {
+    if (call["method"] == "Notify") open.insert(call["id"].get<int>());
+    if (call["method"] == "CloseNotification") open.erase(call["id"].get<int>());
+  }
+  EXPECT_EQ(open.size(), 1u) << "notifications left on the screen";
 }
 
 // A customer's text shows as typed: escaped only for a server that reads markup in the body.

@@ -43,7 +43,9 @@ struct Host {
     exposeMediaMethods(bridge, {.client = client,
                                 .proxy = proxy,
                                 .dialogs = [this] { return &dialogs; },
-                                .mediaBase = [] { return std::string(); }});
+                                .mediaBase = [] { return std::string(); },
+                                .handedOut = handedOut,
+                                .staging = staging});
   }
   platform::CallResult call(const std::string& method, const nlohmann::json& args) {
     return bridge.invoke(nlohmann::json{{"method", method}, {"args", args}}.dump());
@@ -52,6 +54,8 @@ struct Host {
   service::Client client{service::testing::kTestTimeout};
   service::MediaProxy proxy{client};
   platform::ScriptedDialogs dialogs;
+  files::HandedOut handedOut;
+  files::StagingFolder staging;
   WorkerPool pool{1};
   Bridge bridge{pool};
 };

@@ -41,7 +41,9 @@ class LocalFiles : public ::testing::Test {
     exposeMediaMethods(bridge_, {.client = client_,
                                  .proxy = proxy_,
                                  .dialogs = [this] { return &dialogs_; },
-                                 .mediaBase = [] { return std::string("http://127.0.0.1:1/k"); }});
+                                 .mediaBase = [] { return std::string("http://127.0.0.1:1/k"); },
+                                 .handedOut = handedOut_,
+                                 .staging = staging_});
   }
   // The value of a call that must succeed, parsed.
   nlohmann::json ok(const std::string& method,
@@ -54,12 +56,19 @@ class LocalFiles : public ::testing::Test {
                             const nlohmann::json& args = nlohmann::json::array()) {
     return bridge_.invoke(nlohmann::json{{"method", method}, {"args", args}}.dump());
   }
-  fs::path at(const std::string& name) const { return tmp_.path() / "files" / name; }
+  // A file of the user's, handed to the page (as a dialog or a drop would).
+  fs::path at(const std::string& name) {
+    const fs::path path = tmp_.path() / "files" / name;
+    handedOut_.add(path.string());
+    return path;
+  }
 
   test::PrivateTmpdir tmp_;
   service::Client client_;
   service::MediaProxy proxy_{client_};
   platform::ScriptedDialogs dialogs_;
+  files::HandedOut handedOut_;
+  files::StagingFolder staging_;
   WorkerPool pool_{1};
   Bridge bridge_{pool_};
 };
@@ -125,9 +134,66 @@ TEST_F(LocalFiles, FileInfoOfALargeVideoHasNoPreviewAndAMissingFileFails) {
   EXPECT_THAT(missing.value, HasSubstr("No such file or directory"));
 }
 
+// Devices, FIFOs, folders and links to them are refused at once: nothing waits on a FIFO that
+// nobody writes to, nothing reads /dev/zero without end.
+TEST_F(LocalFiles, OnlyRegularFilesAreReadOrSent) {
+  fs::create_directories(at(""));
+  const auto fifo = at("antrian.png");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto zeroLink = at("nol.png");
+  fs::create_symlink("/dev/zero", zeroLink);
+  const auto fifoLink = at("pipa.mp4");
+  fs::create_symlink(fifo, fifoLink);
+  const auto folder = at("album.png");
+  fs::create_directory(folder);
+  handedOut_.add("/dev/zero");
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"/dev/zero", "Invalid argument"},       {fifo.string(), "Invalid argument"},
+      {zeroLink.string(), "Invalid argument"}, {fifoLink.string(), "Invalid argument"},
+      {folder.string(), "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    for (const char* method : {"ReadText", "FileInfo"}) {
+      auto refused = call(method, {c.path});
+      EXPECT_FALSE(refused.ok) << method << " " << c.path;
+      EXPECT_EQ(refused.value, "stat " + c.path + ": " + c.reason) << method;
+    }
+    auto sent = call("SendMedia", {"6281@s.whatsapp.net", "6282@s.whatsapp.net", c.path, ""});
+    EXPECT_EQ(sent.value, "open " + c.path + ": " + c.reason);
+  }
+}
+
+// The page reads only what the host handed it in this run: a dialog's answer, a drop, a staged
+// file. Any other path is answered as a missing file, so the page learns nothing about it.
+TEST_F(LocalFiles, OnlyHandedOutPathsAreReadOrSent) {
+  const fs::path own = tmp_.path() / "files" / "harga.csv";
+  writeFile(own, "a;b\n");
+  const std::string path = own.string();
+  for (const char* method : {"ReadText", "FileInfo"}) {
+    EXPECT_EQ(call(method, {path}).value, "stat " + path + ": No such file or directory") << method;
+  }
+  EXPECT_EQ(call("SendMedia", {"6281@s.whatsapp.net", "6282@s.whatsapp.net", path, ""}).value,
+            "open " + path + ": No such file or directory");
+
+  dialogs_.answer(path);
+  EXPECT_EQ(ok("PickFile", {"Impor CSV", "*.csv"}), path);
+  EXPECT_EQ(ok("ReadText", {path}), "a;b\n");
+  EXPECT_EQ(ok("FileInfo", {path})["size"], 4);
+  // The same file by another spelling was not handed out.
+  const std::string other = (tmp_.path() / "files" / "." / "harga.csv").string();
+  EXPECT_FALSE(call("ReadText", {other}).ok);
+
+  const std::string staged = ok("StageFile", {"tempel.png", "YWJj"});
+  EXPECT_EQ(ok("FileInfo", {staged})["size"], 3);
+}
+
 TEST_F(LocalFiles, StagedFilesStayInTheOwnerOnlyFolderWhateverTheirName) {
-  const fs::path dir = files::stageDir();
-  EXPECT_EQ(dir, tmp_.path() / "pelaso-chat-paste");
+  const fs::path dir = staging_.dir();
+  EXPECT_EQ(dir, tmp_.runtime() / "pelaso-chat-paste");
   const std::vector<std::pair<std::string, std::string>> names = {
       {"image.png", "-image.png"},
       {"image.png", "-image.png"},
@@ -154,15 +220,14 @@ TEST_F(LocalFiles, StagedFilesStayInTheOwnerOnlyFolderWhateverTheirName) {
             static_cast<long>(names.size()))
       << "something was written outside the staging folder's own files";
 
-  files::removeStagingFolder();
+  staging_.remove();
   EXPECT_FALSE(fs::exists(dir));
 }
 
 TEST_F(LocalFiles, StagingTightensAFolderLeftOpenAndRefusesBrokenBase64) {
-  fs::create_directories(files::stageDir());
-  fs::permissions(files::stageDir(), fs::perms(0755));
+  fs::permissions(staging_.dir(), fs::perms(0755));
   ok("StageFile", {"a.png", "YWJj"});
-  EXPECT_EQ(fs::status(files::stageDir()).permissions() & fs::perms::mask, fs::perms(0700));
+  EXPECT_EQ(fs::status(staging_.dir()).permissions() & fs::perms::mask, fs::perms(0700));
 
   for (const char* broken : {"YWJ", "YW=j", "YWJj!", "YWJj===="}) {
     auto result = call("StageFile", {"a.png", broken});
@@ -215,7 +280,7 @@ TEST_F(LocalFiles, PasteImageStagesTheClipboardImageAndIsNeverAnError) {
   EXPECT_EQ(ok("PasteImage"), "");
   dialogs_.setClipboardImage(std::string("\x89PNG pasted"));
   const std::string path = ok("PasteImage");
-  EXPECT_EQ(fs::path(path).parent_path(), files::stageDir());
+  EXPECT_EQ(fs::path(path).parent_path(), staging_.dir());
   EXPECT_THAT(path, EndsWith("-image.png"));
   EXPECT_EQ(slurp(path), "\x89PNG pasted");
   EXPECT_EQ(ok("MediaBase"), "http://127.0.0.1:1/k");

@@ -34,9 +34,16 @@ struct Host {
   explicit Host(const std::string& base) {
     client.setBase(base);
     client.setTokensQuietly("acc-1", "ref-1");
-    exposeMediaMethods(bridge, {.client = client, .proxy = proxy, .dialogs = {}, .mediaBase = {}});
+    exposeMediaMethods(bridge, {.client = client,
+                                .proxy = proxy,
+                                .dialogs = {},
+                                .mediaBase = {},
+                                .handedOut = handedOut,
+                                .staging = staging});
   }
+  // Sends a file the user picked.
   platform::CallResult sendMedia(const std::string& path, const std::string& caption) {
+    handedOut.add(path);
     return bridge.invoke(
         nlohmann::json{{"method", "SendMedia"},
                        {"args", {"628111@s.whatsapp.net", "628222@s.whatsapp.net", path, caption}}}
@@ -44,6 +51,8 @@ struct Host {
   }
   service::Client client{service::testing::kTestTimeout};
   service::MediaProxy proxy{client};
+  files::HandedOut handedOut;
+  files::StagingFolder staging;
   WorkerPool pool{1};
   Bridge bridge{pool};
 };
@@ -114,7 +123,7 @@ TEST_F(SendMedia, SendsACaptionOnlyWhenItHoldsMoreThanBlanks) {
 }
 
 TEST_F(SendMedia, RemovesAStagedFileOnlyAfterTheServiceTookIt) {
-  const std::string refused = files::stageBytes("image.png", "png");
+  const std::string refused = host_.staging.stageBytes("image.png", "png");
   status_ = 422;
   auto failed = host_.sendMedia(refused, "");
   EXPECT_FALSE(failed.ok);
@@ -147,7 +156,8 @@ TEST(SendMediaToSimulator, TheAnsweredMediaUrlServesTheUploadedBytes) {
   host.client.login("owner@demo.test", "demo-pelaso");
   host.client.setOrg("0b6f3c2a-7d41-4e8a-9c55-1f2e3d4c5b6a");
   const std::string bytes(70000, '\x42');
-  const std::string staged = files::stageBase64("tempel-1.png", files::encodeBase64(bytes));
+  const std::string staged = host.staging.stageBase64("tempel-1.png", files::encodeBase64(bytes));
+  host.handedOut.add(staged);
 
   auto sent = host.bridge.invoke(nlohmann::json{
       {"method", "SendMedia"},

@@ -55,8 +55,9 @@ gboolean PageBridge::onMessage(WebKitUserContentManager*, JSCValue* value,
 }
 
 void PageBridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
-  // The view's address now is that of the document that sent the message: the navigation policy
-  // keeps every other document out of the main frame and every document out of sub-frames.
+  // WebKit does not say which document sent a message; the view's address stands for it. That
+  // holds because the navigation policy keeps every other document out of the main frame and lets
+  // no frame load (a blank frame the page builds itself shares the page's powers anyway).
   const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
   if (!uri || !isAppPage(uri)) {
     unanswered_.push_back(webkit_script_message_reply_ref(reply));

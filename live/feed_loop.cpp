@@ -33,6 +33,7 @@ AttemptResult feedOnce(const FeedContext& ctx, const Feed& feed, std::stop_token
   AttemptResult result;
   FeedDial dial;
   try {
+    ctx.api.requireSession();  // signed out or ended elsewhere: nothing to ask for, stop
     const std::string token = requestFeedToken(ctx.api);
     dial.url = parseFeedUrl(feedAddress(ctx.api.tokens().base, feed.path, token));
     dial.proxy = proxyFor(dial.url, ctx.environment);
@@ -61,6 +62,8 @@ AttemptResult feedOnce(const FeedContext& ctx, const Feed& feed, std::stop_token
   const FeedSocketEnd end = runFeedSocket(dial, stop, onOpen, onMessage);
   result.connected = end.opened;
   result.error = end.error;
+  // Signed out or ended elsewhere while the connection was open: no further attempt.
+  result.sessionEnded = ctx.api.tokens().access.empty();
   return result;
 }
 

@@ -66,6 +66,8 @@ struct Session {
   }
 };
 
+constexpr std::size_t kKeptReadBuffer = std::size_t{1} << 20;
+
 template <class Closable>
 std::function<void()> closer(Closable& lowest) {
   return [&lowest] {
@@ -81,7 +83,7 @@ asio::awaitable<void> handshakeAndRead(Ws& ws, Session& s) {
   // The session's deadline covers the handshake; an open feed has no idle limit.
   ws.set_option(websocket::stream_base::timeout{websocket::stream_base::none(),
                                                 websocket::stream_base::none(), false});
-  ws.read_message_max(0);  // no limit
+  ws.read_message_max(s.dial.messageLimit);  // a longer one fails the read with too_big
 
   websocket::response_type response;
   try {
@@ -104,6 +106,8 @@ asio::awaitable<void> handshakeAndRead(Ws& ws, Session& s) {
     s.onMessage(std::string_view(static_cast<const char*>(data.data()), data.size()),
                 ws.got_binary());
     buffer.consume(buffer.size());
+    // Not kept at the size of the largest message for the rest of the connection.
+    if (buffer.capacity() > kKeptReadBuffer) buffer.shrink_to_fit();
   }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <stop_token>
@@ -15,11 +16,15 @@
 
 namespace pelaso::live {
 
+inline constexpr std::size_t kFeedMessageLimit = std::size_t{16} << 20;
+
 struct FeedDial {
   FeedUrl url;
   std::optional<ProxyServer> proxy;
   // Name resolution, connect, proxy tunnel, TLS and the WebSocket handshake together.
   std::chrono::milliseconds handshakeTimeout{std::chrono::seconds(45)};
+  // A longer message closes the connection (the feed then reconnects).
+  std::size_t messageLimit = kFeedMessageLimit;
 };
 
 struct FeedSocketEnd {
@@ -33,7 +38,8 @@ using FeedMessageFn = std::function<void(std::string_view data, bool binary)>;
 // Runs on the calling thread: dials, runs onOpen once the WebSocket is open, then hands over
 // each message in arrival order until the server closes, the network fails or `stop` is
 // requested. A stop request closes the connection at once, also in the middle of a dial or a
-// blocked read. No limit on message size, no read time-out; pings are answered.
+// blocked read. A message over dial.messageLimit ends the connection; no read time-out; pings
+// are answered.
 FeedSocketEnd runFeedSocket(const FeedDial& dial, std::stop_token stop,
                             const std::function<void()>& onOpen, const FeedMessageFn& onMessage);
 

@@ -26,11 +26,15 @@ std::optional<std::string> JsonMessages::payload(std::string_view data) {
   std::string text;
   text.reserve(data.size() + simdjson::SIMDJSON_PADDING);
   text.assign(data);
-  if (!parser_->parse(text.data(), text.size(), false).error()) return text;
+  const bool parsed = !parser_->parse(text.data(), text.size(), false).error();
+  if (parser_->capacity() > kKeptCapacity) parser_ = std::make_unique<simdjson::dom::parser>();
+  if (parsed) return text;
   // simdjson refuses some valid JSON (integers beyond 64 bits, very deep nesting): what it
   // rejects, the slower but unlimited nlohmann decides.
   if (nlohmannAccepts(text)) return text;
   return std::nullopt;
 }
+
+std::size_t JsonMessages::capacity() const { return parser_->capacity(); }
 
 }  // namespace pelaso::live

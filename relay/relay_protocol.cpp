@@ -38,6 +38,7 @@ std::string wsAddress(const std::string& base, const std::string& path,
 
 // The ids of GET /api/orgs; throws for an answer of another shape. Blocks: run it offloaded.
 std::vector<std::string> listOrgIds(service::Client& api) {
+  api.requireSession();  // signed out or ended elsewhere: the supervisor stops
   const auto data = api.call("GET", "/api/orgs", {});
   std::vector<std::string> ids;
   if (!data) return ids;

@@ -36,5 +36,18 @@ TEST(JsonMessages, PassesJsonTextsUnchangedAndNothingElse) {
   }
 }
 
+TEST(JsonMessages, LetsGoOfTheBuffersOfALargeMessage) {
+  JsonMessages messages;
+  const std::string large = "[" + std::string(8 << 20, ' ') + "1]";
+  ASSERT_TRUE(messages.payload(large));
+  EXPECT_LE(messages.capacity(), JsonMessages::kKeptCapacity);
+  // Still ready for the next one, small or large.
+  EXPECT_EQ(messages.payload(R"({"kind":"typing"})"), R"({"kind":"typing"})");
+  EXPECT_EQ(messages.payload(large)->size(), large.size());
+  // A large message that is not JSON is let go of just the same.
+  EXPECT_FALSE(messages.payload(large + "]"));
+  EXPECT_LE(messages.capacity(), JsonMessages::kKeptCapacity);
+}
+
 }  // namespace
 }  // namespace pelaso::live

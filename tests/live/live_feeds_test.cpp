@@ -60,14 +60,28 @@ TEST_F(Connection, JsonMessagesPassThroughAndOthersAreSkipped) {
   EXPECT_EQ(sim.requestCount("/api/auth/ws-token"), 2);
 }
 
-TEST_F(Connection, MessagesHaveNoSizeLimit) {
+class MessageLimit : public LiveFixture {
+ protected:
+  MessageLimit() : LiveFixture(1) {}
+};
+
+TEST_F(MessageLimit, AMessageOverSixteenMebibytesClosesTheFeedWhichReconnects) {
   startConnected();
-  // Past Beast's default limit of 16 MiB per message.
-  const std::string big(17 * 1024 * 1024, 'a');
-  sim.control("POST", "/feeds/push", {{"feed", "chat"}, {"json", {{"text", big}}}});
+  // JSON strings of exactly 16 MiB and one byte more.
+  const auto jsonText = [](std::size_t size) { return '"' + std::string(size - 2, 'a') + '"'; };
+  sim.control("POST", "/feeds/push", {{"feed", "chat"}, {"text", jsonText(16 << 20)}});
   ASSERT_TRUE(log.waitForCount("frame", 1, 60s));
-  EXPECT_EQ(log.named("frame")[0].payload.size(), big.size() + 11);
-  EXPECT_EQ(liveEvents(), (std::vector<std::string>{"true"}));
+  EXPECT_EQ(log.named("frame")[0].payload.size(), std::size_t{16} << 20);
+
+  sim.control("POST", "/feeds/push", {{"feed", "chat"}, {"text", jsonText((16 << 20) + 1)}});
+  ASSERT_TRUE(log.waitForCount("live", 3, 60s));
+  EXPECT_EQ(liveEvents(), (std::vector<std::string>{"true", "false", "true"}));
+  // After a connection that had opened: the usual first wait.
+  EXPECT_EQ(clock.waitsPerThread(), (std::vector<Waits>{{1s}}));
+
+  sim.control("POST", "/feeds/push", {{"feed", "chat"}, {"json", "after"}});
+  ASSERT_TRUE(log.waitForCount("frame", 2));
+  EXPECT_EQ(log.named("frame")[1].payload, R"("after")");
 }
 
 class Reconnect : public LiveFixture {
@@ -118,6 +132,27 @@ TEST_F(Session, EndedSessionStopsBothLoopsAfterOneLiveFalse) {
 
   ASSERT_TRUE(eventually([&] { return feeds->activeLoops() == 0; }));
   EXPECT_EQ(log.all(), (std::vector<Event>{{"live", "false"}}));
+  EXPECT_EQ(sim.requestCount("/api/auth/ws-token"), 2);
+  EXPECT_EQ(clock.totalWaits(), 0u);
+}
+
+TEST_F(Session, SignedOutTheLoopsEndWithoutAskingForATokenOrWaiting) {
+  api.setTokensQuietly("", "");
+  makeFeeds().live(true);
+
+  ASSERT_TRUE(eventually([&] { return feeds->activeLoops() == 0; }));
+  EXPECT_EQ(log.all(), (std::vector<Event>{{"live", "false"}}));
+  EXPECT_EQ(sim.requestCount("/api/auth/ws-token"), 0);
+  EXPECT_EQ(clock.totalWaits(), 0u);
+}
+
+TEST_F(Session, ASessionEndedElsewhereEndsTheLoopsOnceTheirConnectionsClose) {
+  startConnected();
+  api.setTokensQuietly("", "");  // as a refresh refused on another call leaves them
+  sim.control("POST", "/feeds/close", nlohmann::json::object());
+
+  ASSERT_TRUE(eventually([&] { return feeds->activeLoops() == 0; }));
+  EXPECT_EQ(liveEvents(), (std::vector<std::string>{"true", "false"}));
   EXPECT_EQ(sim.requestCount("/api/auth/ws-token"), 2);
   EXPECT_EQ(clock.totalWaits(), 0u);
 }

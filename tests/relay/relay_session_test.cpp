@@ -117,6 +117,23 @@ TEST(RelaySession, ARestartNeverLeavesTheNewConnectionsMarkedOffline) {
   EXPECT_EQ(h.events.named("relay").back().payload, "true");
 }
 
+TEST(RelaySession, ASessionEndedElsewhereEndsTheSupervisorAndEveryLoop) {
+  RelayHarness h;
+  h.relay->set(true);
+  ASSERT_TRUE(eventually([&] { return h.controls(kBatik) == 1 && h.controls(kKlinik) == 1; }));
+  ASSERT_TRUE(eventually([&] { return h.clock->waiting(300s) == 1; }));
+  const int listed = h.sim.requestCount("/api/orgs");
+
+  h.api.setTokensQuietly("", "");         // as a refresh refused on another call leaves them
+  ASSERT_EQ(h.clock->release(300s), 1u);  // the supervisor's next listing
+
+  ASSERT_TRUE(eventually([&] { return h.relay->activity().loops == 0; }));
+  EXPECT_EQ(h.sim.requestCount("/api/orgs"), listed);  // not asked without a session
+  EXPECT_EQ(h.clock->waiting(30s), 0u) << "no retry of the listing";
+  EXPECT_EQ(h.clock->waiting(300s), 0u);
+  EXPECT_FALSE(h.relay->online());
+}
+
 TEST(RelaySession, SwitchedOnWithoutASessionStartsNothing) {
   RelayHarness h;
   h.api.setTokensQuietly("", "");

@@ -30,8 +30,8 @@ esac
   python3 python3-gi gir1.2-gtk-3.0
   tinyproxy-bin
   # media: nginx as a second Range peer and reference proxy; the web view's WebM/Vorbis players
-  # and the tools that make a test video
-  nginx gstreamer1.0-plugins-good gstreamer1.0-tools
+  # and the tools that make a test video; openssl makes the certificate of an https peer
+  nginx gstreamer1.0-plugins-good gstreamer1.0-tools openssl
   # relay: websockify as the WebSocket-to-TCP bridge the relay benchmark compares with
   websockify
   # the package: lintian, desktop entry and AppStream checks, a clean Debian root to install into

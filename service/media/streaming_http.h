@@ -40,7 +40,8 @@ enum class StreamEnd {
 // Runs exchanges from any thread; connections and DNS answers are shared between them.
 class StreamingHttp {
  public:
-  StreamingHttp();
+  // caFile: the certificates to trust instead of the system's (tests); empty for the system's.
+  explicit StreamingHttp(std::string caFile = {});
   ~StreamingHttp();
   StreamingHttp(const StreamingHttp&) = delete;
   StreamingHttp& operator=(const StreamingHttp&) = delete;
@@ -49,9 +50,12 @@ class StreamingHttp {
   // exchange fails, also after the head went to the sink (a cut body).
   StreamEnd get(const std::string& url, const HeaderPairs& headers, StreamSink& sink);
 
- private:
+  // What exchanges share: connections, DNS answers, TLS sessions and idle handles.
   struct Share;
+
+ private:
   std::unique_ptr<Share> share_;
+  std::string caFile_;
 };
 
 }  // namespace pelaso::service

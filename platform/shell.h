@@ -35,6 +35,8 @@ class ResponseWriter {
   virtual void start(int status, const Headers& headers) = 0;
   // Body bytes as they arrive; false once the page stopped reading (stop producing then).
   virtual bool write(std::string_view bytes) = 0;
+  // False once the page has stopped reading; asked while there is nothing to write.
+  virtual bool reading() { return true; }
 };
 
 // Answers a request that matched no embedded file; runs on a worker thread, never the GTK thread.

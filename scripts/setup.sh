@@ -34,8 +34,8 @@ esac
   # fuzzing: clang with libFuzzer and the sanitizers' runtimes, lld to drop unused code
   clang lld libclang-rt-14-dev
   # media: nginx as a second Range peer and reference proxy; the web view's WebM/Vorbis players
-  # and the tools that make a test video
-  nginx gstreamer1.0-plugins-good gstreamer1.0-tools
+  # and the tools that make a test video; openssl makes the certificate of an https peer
+  nginx gstreamer1.0-plugins-good gstreamer1.0-tools openssl
   # relay: websockify as the WebSocket-to-TCP bridge the relay benchmark compares with
   websockify
   # the package: lintian, desktop entry and AppStream checks, a clean Debian root to install into

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/media_answer.h"
 #include "service/call_bridge.h"
 #include "service/curl_request.h"
 #include "service/error.h"
@@ -15,6 +16,13 @@ namespace pelaso::service {
 namespace {
 
 constexpr const char* kTextPlain = "text/plain; charset=utf-8";
+
+// Whatever the service says its file is, the page never runs it.
+void addGuard(platform::Headers& headers) {
+  const auto& guard = platform::mediaGuardHeaders();
+  headers.insert(headers.end(), guard.begin(), guard.end());
+}
+
 // Passed from the service's answer to the page's, in this order; nothing else is.
 constexpr const char* kPassedHeaders[] = {"Content-Type", "Content-Length", "Content-Range",
                                           "Accept-Ranges", "Content-Disposition"};
@@ -58,11 +66,13 @@ class PageSink final : public StreamSink {
       std::string value = head.header(name);
       if (!value.empty()) headers.emplace_back(name, std::move(value));
     }
+    addGuard(headers);
     started = true;
     out_.start(head.status, headers);
     return true;
   }
   bool onBody(std::string_view bytes) override { return out_.write(bytes); }
+  bool wanted() override { return out_.reading(); }
 
   bool started = false;
 
@@ -122,7 +132,9 @@ class FileSink final : public StreamSink {
 };
 
 void answerText(platform::ResponseWriter& out, int status, std::string_view text) {
-  out.start(status, {{"Content-Type", kTextPlain}});
+  platform::Headers headers = {{"Content-Type", kTextPlain}};
+  addGuard(headers);
+  out.start(status, headers);
   out.write(text);
 }
 

@@ -17,7 +17,8 @@
 #include "platform/content_policy.h"
 #include "platform/embedded_assets.h"
 #include "platform/glib/main_thread.h"
-#include "platform/worker_set.h"
+#include "platform/bounded_pool.h"
+#include "platform/media_answer.h"
 
 namespace pelaso::platform {
 namespace {
@@ -107,7 +108,7 @@ class BrowserShell final : public Shell, public ShellContext {
   std::string contentPolicy_;  // of the embedded files
   std::set<SoupWebsocketConnection*> ready_;
   std::deque<std::string> pending_;
-  WorkerSet workers_;
+  BoundedPool workers_;
 };
 
 void BrowserShell::serve(SoupServerMessage* msg, const char* path) {
@@ -140,10 +141,13 @@ void BrowserShell::serve(SoupServerMessage* msg, const char* path) {
       &request.headers);
   soup_server_message_pause(msg);
   std::shared_ptr<ResponseWriter> writer = browser::makeStreamedResponse(msg);
-  workers_.spawn([this, request = std::move(request), writer = std::move(writer)]() mutable {
+  ResponseWriter& out = *writer;
+  std::function<void()> work = [this, request = std::move(request),
+                                writer = std::move(writer)]() mutable {
     if (options_->fallback) options_->fallback(request, *writer);
     writer.reset();
-  });
+  };
+  if (!workers_.post(work)) answerBusy(out);  // `work` still holds the writer until here
 }
 
 void BrowserShell::onSocket(SoupWebsocketConnection* conn) {

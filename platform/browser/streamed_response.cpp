@@ -119,6 +119,8 @@ class StreamedResponse final : public ResponseWriter {
     return true;
   }
 
+  bool reading() override { return !flow_->done(); }
+
  private:
   static void deleteFlow(gpointer data, GClosure*) {
     delete static_cast<std::shared_ptr<Flow>*>(data);

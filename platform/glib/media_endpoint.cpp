@@ -2,8 +2,10 @@
 
 #include <libsoup/soup.h>
 #include <sys/random.h>
+#include <sys/socket.h>
 
 #include <array>
+#include <cerrno>
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -13,7 +15,8 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/worker_set.h"
+#include "platform/bounded_pool.h"
+#include "platform/media_answer.h"
 
 namespace pelaso::platform::glib {
 namespace {
@@ -78,12 +81,27 @@ struct BytesRef {
 
 // What a worker and the endpoint's thread share about one answer.
 struct Flow {
+  Flow() = default;
+  ~Flow() {
+    if (watch != nullptr) g_source_unref(watch);
+  }
+  Flow(const Flow&) = delete;
+  Flow& operator=(const Flow&) = delete;
+
   std::mutex mu;
   std::condition_variable cv;
   std::size_t queued = 0;
-  bool finished = false;  // the page went away, or the endpoint stops
+  bool finished = false;     // the message is done with, or the endpoint stops
+  bool left = false;         // the player closed its connection
+  GSource* watch = nullptr;  // on the player's connection; the endpoint's thread only
 
+  // For the worker: nothing more is wanted.
   bool done() {
+    std::lock_guard lock(mu);
+    return finished || left;
+  }
+  // For the endpoint's thread: the message may no longer be touched.
+  bool over() {
     std::lock_guard lock(mu);
     return finished;
   }
@@ -92,7 +110,22 @@ struct Flow {
     finished = true;
     cv.notify_all();
   }
+  void leave() {
+    std::lock_guard lock(mu);
+    left = true;
+    cv.notify_all();
+  }
 };
+
+// libsoup notices a player that hung up only when it next writes to it; while the service sends
+// nothing, this watch on the connection tells the worker at once.
+gboolean onPlayerSocket(GSocket* socket, GIOCondition, gpointer data) {
+  char byte = 0;
+  const ssize_t n = ::recv(g_socket_get_fd(socket), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return G_SOURCE_CONTINUE;
+  if (n <= 0) (*static_cast<std::shared_ptr<Flow>*>(data))->leave();
+  return G_SOURCE_REMOVE;  // hung up, or it sent more: nothing further to learn here
+}
 
 // 127.0.0.1 on a free port with a backlog for a page that asks for many files at once (GLib's
 // default of 10 drops connections then, and the kernel retries them only seconds later).
@@ -147,7 +180,8 @@ struct Registry {
 }  // namespace
 
 struct MediaEndpoint::Impl {
-  explicit Impl(FallbackHandler h) : handler(std::move(h)), secret(randomHex(24)) {}
+  Impl(FallbackHandler h, PoolLimits limits)
+      : handler(std::move(h)), secret(randomHex(24)), workers(limits) {}
 
   void run(std::promise<void>& ready);
   void serve(SoupServerMessage* message);
@@ -160,7 +194,7 @@ struct MediaEndpoint::Impl {
   std::string host;  // "127.0.0.1:<port>", the only Host header served
   std::string base;
   std::thread thread;
-  WorkerSet workers;  // last: joined first, while everything above still exists
+  BoundedPool workers;  // last: joined first, while everything above still exists
 };
 
 namespace {
@@ -186,12 +220,23 @@ class EndpointWriter final : public ResponseWriter {
                           }),
                           new std::shared_ptr<Flow>(flow_), &deleteFlow, GConnectFlags(0));
     endpoint_.track(flow_);
+    if (GSocket* socket = soup_server_message_get_socket(message)) {
+      flow_->watch =
+          g_socket_create_source(socket, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), nullptr);
+      g_source_set_callback(
+          flow_->watch,
+          reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&onPlayerSocket)),
+          new std::shared_ptr<Flow>(flow_),
+          +[](gpointer data) { delete static_cast<std::shared_ptr<Flow>*>(data); });
+      g_source_attach(flow_->watch, endpoint_.context);
+    }
   }
 
   ~EndpointWriter() override {
     endpoint_.forget(flow_);
     post(endpoint_.context, [message = message_, flow = flow_, started = started_] {
-      if (flow->done()) return;
+      if (flow->watch != nullptr) g_source_destroy(flow->watch);
+      if (flow->over()) return;
       SoupServerMessage* msg = message->object;
       if (!started) {
         soup_server_message_set_status(msg, 404, nullptr);
@@ -211,7 +256,7 @@ class EndpointWriter final : public ResponseWriter {
     if (started_) return;
     started_ = true;
     post(endpoint_.context, [message = message_, flow = flow_, status, headers] {
-      if (flow->done()) return;
+      if (flow->over()) return;
       SoupServerMessage* msg = message->object;
       soup_server_message_set_status(msg, static_cast<guint>(status), nullptr);
       SoupMessageHeaders* out = soup_server_message_get_response_headers(msg);
@@ -234,8 +279,9 @@ class EndpointWriter final : public ResponseWriter {
     if (!started_) return false;
     {
       std::unique_lock lock(flow_->mu);
-      flow_->cv.wait(lock, [&] { return flow_->finished || flow_->queued < kMaxQueued; });
-      if (flow_->finished) return false;
+      flow_->cv.wait(lock,
+                     [&] { return flow_->finished || flow_->left || flow_->queued < kMaxQueued; });
+      if (flow_->finished || flow_->left) return false;
       flow_->queued += bytes.size();
     }
     post(endpoint_.context,
@@ -247,6 +293,8 @@ class EndpointWriter final : public ResponseWriter {
          });
     return true;
   }
+
+  bool reading() override { return !flow_->done(); }
 
  private:
   Registry& endpoint_;
@@ -285,10 +333,14 @@ void MediaEndpoint::Impl::serve(SoupServerMessage* message) {
       &request.headers);
   soup_server_message_pause(message);
   auto writer = std::make_shared<EndpointWriter>(registry, message);
-  workers.spawn([this, request = std::move(request), writer = std::move(writer)]() mutable {
+  ResponseWriter& out = *writer;
+  // Ends on a worker, whose writer then posts its last steps here in order.
+  std::function<void()> work = [this, request = std::move(request),
+                                writer = std::move(writer)]() mutable {
     if (handler) handler(request, *writer);
     writer.reset();  // ends the body, or answers 404 when nothing was started
-  });
+  };
+  if (!workers.post(work)) answerBusy(out);  // `work` still holds the writer until here
 }
 
 void MediaEndpoint::Impl::run(std::promise<void>& ready) {
@@ -331,8 +383,8 @@ void MediaEndpoint::Impl::run(std::promise<void>& ready) {
   g_main_context_pop_thread_default(registry.context);
 }
 
-MediaEndpoint::MediaEndpoint(FallbackHandler handler)
-    : impl_(std::make_unique<Impl>(std::move(handler))) {
+MediaEndpoint::MediaEndpoint(FallbackHandler handler, PoolLimits limits)
+    : impl_(std::make_unique<Impl>(std::move(handler), limits)) {
   std::promise<void> ready;
   auto started = ready.get_future();
   impl_->thread = std::thread([this, &ready] { impl_->run(ready); });

@@ -4,12 +4,14 @@
 // serves nothing but requests that
 //   - name 127.0.0.1 and its port in the Host header (no other name can be made to reach it), and
 //   - start with this run's secret path prefix;
-// those go, without the prefix, to the handler on a worker thread each. Everything else is 404.
+// those go, without the prefix, to the handler on a bounded pool of workers (503 when it is
+// full). Everything else is 404.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "platform/bounded_pool.h"
 #include "platform/shell.h"
 
 namespace pelaso::platform::glib {
@@ -17,7 +19,7 @@ namespace pelaso::platform::glib {
 class MediaEndpoint {
  public:
   // Listening when it returns; throws std::runtime_error when it cannot.
-  explicit MediaEndpoint(FallbackHandler handler);
+  explicit MediaEndpoint(FallbackHandler handler, PoolLimits limits = {});
   // Stops listening, ends every answer still streaming and joins the workers. A worker that is
   // waiting for the service (not for the page) is not interrupted here: stop the handler's
   // source first (MediaProxy::stop).

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gio/gunixinputstream.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include "platform/content_policy.h"
 #include "platform/embedded_assets.h"
 #include "platform/glib/main_thread.h"
+#include "platform/media_answer.h"
 
 namespace pelaso::platform::gtk {
 namespace {
@@ -108,6 +110,13 @@ class PipeWriter final : public ResponseWriter {
     return true;
   }
 
+  // The web view closes the pipe's read end when it drops the request.
+  bool reading() override {
+    if (writeFd_ < 0) return true;
+    pollfd end{.fd = writeFd_, .events = 0, .revents = 0};
+    return ::poll(&end, 1, 0) <= 0 || (end.revents & (POLLERR | POLLHUP)) == 0;
+  }
+
  private:
   WebKitURISchemeRequest* request_;
   bool started_ = false;
@@ -177,10 +186,12 @@ void SchemeHandler::handle(WebKitURISchemeRequest* request) {
 void SchemeHandler::runFallback(WebKitURISchemeRequest* request) {
   auto web = toWebRequest(request);
   auto writer = std::make_shared<PipeWriter>(request);
-  workers_.spawn([this, web = std::move(web), writer = std::move(writer)]() mutable {
+  ResponseWriter& out = *writer;
+  std::function<void()> work = [this, web = std::move(web), writer = std::move(writer)]() mutable {
     if (fallback_) fallback_(web, *writer);
     writer.reset();  // ends the body, or answers 404 when nothing was started
-  });
+  };
+  if (!workers_.post(work)) answerBusy(out);  // `work` still holds the writer until here
 }
 
 }  // namespace pelaso::platform::gtk

@@ -1,13 +1,14 @@
 // The page's own origin: pelaso://app/ serves the embedded files; every other request goes to the
-// fallback handler on a worker thread, its body streamed through a pipe.
+// fallback handler on a bounded pool of workers (503 when it is full), its body streamed through
+// a pipe.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
 #include <string>
 
+#include "platform/bounded_pool.h"
 #include "platform/shell.h"
-#include "platform/worker_set.h"
 
 namespace pelaso::platform::gtk {
 
@@ -33,7 +34,7 @@ class SchemeHandler {
 
   FallbackHandler fallback_;
   std::string contentPolicy_;
-  WorkerSet workers_;  // last: joined before the handler goes away
+  BoundedPool workers_;  // last: joined before the handler goes away
 };
 
 }  // namespace pelaso::platform::gtk

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <mutex>
+#include <vector>
 
 #include "service/curl_handles.h"
 #include "service/curl_request.h"
@@ -19,9 +20,33 @@ std::string StreamHead::header(std::string_view name) const {
   return {};
 }
 
+// Handles of finished exchanges kept for the next ones, at most this many.
+constexpr std::size_t kIdleHandles = 32;
+
 struct StreamingHttp::Share {
   CurlShare handle;
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+  std::mutex idleMu;
+  std::vector<CurlEasy> idle;  // after `handle`: cleaned up before the share they use
+
+  CurlEasy take() {
+    {
+      std::lock_guard lock(idleMu);
+      if (!idle.empty()) {
+        CurlEasy easy = std::move(idle.back());
+        idle.pop_back();
+        return easy;
+      }
+    }
+    CurlEasy easy(curl_easy_init());
+    if (!easy) throw std::bad_alloc();
+    return easy;
+  }
+  void give(CurlEasy easy) {
+    curl_easy_reset(easy.get());  // forgets this exchange's options, keeps its caches
+    std::lock_guard lock(idleMu);
+    if (idle.size() < kIdleHandles) idle.push_back(std::move(easy));
+  }
 
   static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
     static_cast<Share*>(self)->locks.at(data).lock();
@@ -32,6 +57,20 @@ struct StreamingHttp::Share {
 };
 
 namespace {
+
+// A handle lent for one exchange, given back (options reset) when it ends.
+class Lease {
+ public:
+  explicit Lease(StreamingHttp::Share& share) : share_(share), easy_(share.take()) {}
+  ~Lease() { share_.give(std::move(easy_)); }
+  Lease(const Lease&) = delete;
+  Lease& operator=(const Lease&) = delete;
+  CURL* get() const { return easy_.get(); }
+
+ private:
+  StreamingHttp::Share& share_;
+  CurlEasy easy_;
+};
 
 // Large enough that a fast peer costs few callbacks; curl's default is 16 KiB.
 constexpr long kBufferBytes = 256 * 1024;
@@ -116,8 +155,8 @@ struct Exchange {
 
 }  // namespace
 
-StreamingHttp::StreamingHttp(const HttpLimits& limits)
-    : share_(std::make_unique<Share>()), limits_(limits) {
+StreamingHttp::StreamingHttp(const HttpLimits& limits, std::string caFile)
+    : share_(std::make_unique<Share>()), limits_(limits), caFile_(std::move(caFile)) {
   ensureCurlInitialized();
   share_->handle.reset(curl_share_init());
   if (!share_->handle) throw std::bad_alloc();
@@ -127,6 +166,7 @@ StreamingHttp::StreamingHttp(const HttpLimits& limits)
   curl_share_setopt(sh, CURLSHOPT_USERDATA, share_.get());
   curl_share_setopt(sh, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
   curl_share_setopt(sh, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+  curl_share_setopt(sh, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
 }
 
 StreamingHttp::~StreamingHttp() = default;
@@ -139,18 +179,20 @@ StreamEnd StreamingHttp::get(const std::string& url, const HeaderPairs& headers,
     accepts = accepts || strcasecmp(name.c_str(), "Accept") == 0;
   }
   if (!accepts) appendHeader(list, "Accept:");  // no "Accept: */*" of curl's own
-  CurlEasy easy(curl_easy_init());
-  if (!easy) throw std::bad_alloc();
-  CURL* h = easy.get();
   std::array<char, CURL_ERROR_SIZE> errorText{};
+  const Lease easy(*share_);  // after what it points to: reset before they go
+  CURL* h = easy.get();
   Exchange exchange{.easy = h, .sink = sink};
 
   curl_easy_setopt(h, CURLOPT_SHARE, share_->handle.get());
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText.data());
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  if (!caFile_.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, caFile_.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // A redirect never leaves https for http: the session's token would travel in the clear.
+  const bool secure = url.size() >= 6 && strncasecmp(url.c_str(), "https:", 6) == 0;
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);

@@ -44,7 +44,8 @@ enum class StreamEnd {
 class StreamingHttp {
  public:
   // limits: connectTimeout, lowSpeedBytes and lowSpeedTime apply; the rest does not.
-  explicit StreamingHttp(const HttpLimits& limits = {});
+  // caFile: the certificates to trust instead of the system's (tests); empty for the system's.
+  explicit StreamingHttp(const HttpLimits& limits = {}, std::string caFile = {});
   ~StreamingHttp();
   StreamingHttp(const StreamingHttp&) = delete;
   StreamingHttp& operator=(const StreamingHttp&) = delete;
@@ -53,10 +54,13 @@ class StreamingHttp {
   // exchange fails, also after the head went to the sink (a cut body).
   StreamEnd get(const std::string& url, const HeaderPairs& headers, StreamSink& sink);
 
- private:
+  // What exchanges share: connections, DNS answers, TLS sessions and idle handles.
   struct Share;
+
+ private:
   std::unique_ptr<Share> share_;
   HttpLimits limits_;
+  std::string caFile_;
 };
 
 }  // namespace pelaso::service

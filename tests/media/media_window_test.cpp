@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "build_config.h"
@@ -58,6 +59,27 @@ constexpr std::string_view kShowMedia = R"(
     await seeked;
     return {base, imageWidth: img.naturalWidth, duration: video.duration,
             position: video.currentTime, imageSrc: img.currentSrc};
+  })().then(v => done({ok: v}), e => done({failed: String(e && e.message || e)}));)";
+
+// A service file that is a web page, opened in a frame of the app's own origin: its script must
+// not run (it would reach the bridge). Reports whether it ran.
+constexpr std::string_view kFrameServiceFile = R"(
+  const done = arguments[arguments.length - 1];
+  const call = (method, ...args) =>
+    window.webkit.messageHandlers.pelaso.postMessage({method, args});
+  (async () => {
+    await call("Login", "", "owner@demo.test", "demo-pelaso");
+    window.ranInFrame = false;
+    const frame = document.createElement("iframe");
+    // A frame the host refuses never loads: the wait then ends on its own.
+    const settled = new Promise((resolve) => {
+      frame.addEventListener("load", () => resolve("load"), {once: true});
+      setTimeout(() => resolve("no load"), 10000);
+    });
+    frame.src = "/api/wa/media/halaman.html";
+    document.body.appendChild(frame);
+    const how = await settled;
+    return {how, ran: window.ranInFrame};
   })().then(v => done({ok: v}), e => done({failed: String(e && e.message || e)}));)";
 
 // 30 s of noise (which compresses badly) as VP8 in WebM, a few megabytes.
@@ -144,6 +166,32 @@ TEST_F(MediaWindow, ShowsAnImageAndSeeksAVideoThroughTheLoopbackEndpoint) {
     }
   }
   EXPECT_TRUE(ranged) << log.dump();
+}
+
+TEST_F(MediaWindow, AServiceFileServedAsAWebPageRunsNoScript) {
+  if (!SimOnBuildPort::url().starts_with("http://127.0.0.1:")) {
+    GTEST_SKIP() << "built against " << SimOnBuildPort::url() << ", not a loopback simulator";
+  }
+  TempDir media;
+  std::ofstream(media.path() / "halaman.html")
+      << "<script>parent.ranInFrame = !!(window.webkit && window.webkit.messageHandlers);</script>";
+  SimOnBuildPort sim(media.path());
+  const std::string target = "127.0.0.1:" + std::to_string(freeLoopbackPort());
+  launch({"--automation"}, {{"WEBKIT_INSPECTOR_SERVER", target}});
+  WebDriverServer driver(target);
+  WebDriverSession page(driver.url(), "pelaso-chat");
+  ASSERT_TRUE(pollUntil([&] {
+    try {
+      return page.execute(
+                 "return document.readyState === 'complete' && "
+                 "!!(window.webkit && window.webkit.messageHandlers.pelaso);") == true;
+    } catch (const WebDriverError&) {
+      return false;
+    }
+  }));
+  const auto result = page.executeAsync(kFrameServiceFile);
+  ASSERT_TRUE(result.contains("ok")) << result.dump();
+  EXPECT_EQ(result["ok"]["ran"], false) << result.dump();
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ TEST(MediaProxy, PassesOnlyTheFiveHeadersAndOnlyRangeOfThePage) {
   EXPECT_EQ(out.status, 206);
   EXPECT_EQ(out.body, "abc");
   EXPECT_THAT(out.headerNames(), ElementsAre("Content-Type", "Content-Length", "Content-Range",
-                                             "Accept-Ranges", "Content-Disposition"));
+                                             "Accept-Ranges", "Content-Disposition",
+                                             "X-Content-Type-Options", "Content-Security-Policy"));
   EXPECT_EQ(out.header("Content-Range"), "bytes 1-3/10");
 
   ASSERT_EQ(peer.requests().size(), 1u);
@@ -100,7 +101,44 @@ TEST(MediaProxy, LeavesOutHeadersThatAreAbsentOrEmpty) {
   Session s(peer);
   RecordingWriter out;
   s.proxy.serve(pageGet(kMediaPath), out);
-  EXPECT_THAT(out.headerNames(), ElementsAre("Content-Length"));
+  EXPECT_THAT(out.headerNames(),
+              ElementsAre("Content-Length", "X-Content-Type-Options", "Content-Security-Policy"));
+}
+
+// A service file that claims to be a web page, and the answers the proxy makes itself: none may
+// be sniffed as another type, and none, opened as a document, may run script or load anything.
+TEST(MediaProxy, EveryAnswerIsSandboxed) {
+  HttpPeer peer([](const RecordedRequest&) {
+    PeerReply reply = fileReply(200, "<script>window.webkit.messageHandlers.pelaso</script>");
+    reply.contentType = "text/html";
+    return reply;
+  });
+  test::ClosedPort closed;
+  Session s(peer);
+  Client unreachable(testing::kTestTimeout);
+  unreachable.setBase(closed.baseUrl());
+  MediaProxy failing(unreachable);
+  const struct {
+    const char* name;
+    MediaProxy& proxy;
+    const char* target;
+    int status;
+  } cases[] = {
+      {"service file", s.proxy, kMediaPath, 200},
+      {"not a file path", s.proxy, "/index2.html", 404},
+      {"service unreachable", failing, kMediaPath, 502},
+  };
+  for (const auto& c : cases) {
+    RecordingWriter out;
+    c.proxy.serve(pageGet(c.target), out);
+    EXPECT_EQ(out.status, c.status) << c.name;
+    EXPECT_EQ(out.header("X-Content-Type-Options"), "nosniff") << c.name;
+    const std::string policy = out.header("Content-Security-Policy");
+    EXPECT_THAT(policy, ::testing::StartsWith("sandbox;")) << c.name;
+    EXPECT_THAT(policy, HasSubstr("default-src 'none'")) << c.name;
+    EXPECT_THAT(policy, ::testing::Not(HasSubstr("allow-scripts"))) << c.name;
+    EXPECT_THAT(policy, ::testing::Not(HasSubstr("script-src"))) << c.name;
+  }
 }
 
 TEST(MediaProxy, PassesTheQueryDecodedAndSortedAsTheClientEncodesIt) {

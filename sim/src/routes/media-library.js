@@ -22,6 +22,7 @@ const TYPES = {
   ".pdf": "application/pdf",
   ".txt": "text/plain; charset=utf-8",
   ".csv": "text/csv; charset=utf-8",
+  ".html": "text/html; charset=utf-8",
 };
 
 // name -> media kind of a message ("sticker" only for the seeded sticker).

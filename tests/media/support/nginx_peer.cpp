@@ -1,6 +1,7 @@
 #include "tests/media/support/nginx_peer.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -74,10 +75,15 @@ std::string config(const std::filesystem::path& dir, unsigned short port, const 
       "/scgi;\n"
       "  server {\n"
       "    listen 127.0.0.1:" +
-      std::to_string(port) +
+      std::to_string(port) + (site.tlsCert.empty() ? "" : " ssl") +
       ";\n"
       "    location /api/wa/media/ { alias " +
       site.mediaDir.string() + "/; }\n";
+  if (!site.tlsCert.empty()) {
+    text += "    ssl_certificate " + site.tlsCert.string() + ";\n    ssl_certificate_key " +
+            site.tlsKey.string() + ";\n";
+  }
+  text += site.extra;
   if (!site.proxyTo.empty()) {
     // Streams like the host does: nothing kept in memory or spooled to disk.
     text +=
@@ -105,6 +111,7 @@ NginxPeer::NginxPeer(const NginxSite& site) {
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   dir_ = pattern;
   port_ = freeLoopbackPort();
+  tls_ = !site.tlsCert.empty();
   const std::filesystem::path conf = dir_ / "nginx.conf";
   std::ofstream(conf) << config(dir_, port_, site);
 
@@ -139,6 +146,34 @@ NginxPeer::~NginxPeer() {
   std::filesystem::remove_all(dir_, ignored);
 }
 
-std::string NginxPeer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string NginxPeer::baseUrl() const {
+  return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_);
+}
+
+void makeLoopbackCertificate(const std::filesystem::path& dir) {
+  const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+  std::vector<std::string> args = {"openssl",  "req",
+                                   "-x509",    "-newkey",
+                                   "rsa:2048", "-nodes",
+                                   "-days",    "2",
+                                   "-subj",    "/CN=127.0.0.1",
+                                   "-addext",  "subjectAltName=IP:127.0.0.1",
+                                   "-keyout",  key,
+                                   "-out",     cert};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  const int spawned = ::posix_spawnp(&pid, "openssl", &quiet, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&quiet);
+  int status = 0;
+  if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    throw std::runtime_error("openssl could not make a certificate (scripts/setup.sh)");
+  }
+}
 
 }  // namespace pelaso::test

@@ -13,6 +13,9 @@ namespace pelaso::test {
 struct NginxSite {
   std::filesystem::path mediaDir;  // served as /api/wa/media/<file>
   std::string proxyTo;             // "http://127.0.0.1:PORT": /proxied/x goes there as /x
+  // Both set: https only, with this certificate and key.
+  std::filesystem::path tlsCert, tlsKey;
+  std::string extra;  // more directives for the server block ("location ... { ... }")
 };
 
 class NginxPeer {
@@ -22,17 +25,22 @@ class NginxPeer {
   NginxPeer(const NginxPeer&) = delete;
   NginxPeer& operator=(const NginxPeer&) = delete;
 
-  // "http://127.0.0.1:<port>"
+  // "http://127.0.0.1:<port>" ("https://..." with a certificate)
   std::string baseUrl() const;
   pid_t pid() const { return pid_; }
 
  private:
   std::filesystem::path dir_;
   unsigned short port_ = 0;
+  bool tls_ = false;
   pid_t pid_ = -1;
 };
 
 // True when an nginx binary is installed.
 bool nginxInstalled();
+
+// A self-signed certificate for 127.0.0.1 and its key, written into `dir` by the openssl tool
+// ("cert.pem", "key.pem"); the certificate is also the one to trust. Throws when openssl fails.
+void makeLoopbackCertificate(const std::filesystem::path& dir);
 
 }  // namespace pelaso::test

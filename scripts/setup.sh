@@ -29,6 +29,9 @@ esac
   fonts-noto-color-emoji
   python3 python3-gi gir1.2-gtk-3.0
   tinyproxy-bin
+  # an https:// proxy for the feed and relay tests: socat terminating TLS in front of tinyproxy,
+  # with a certificate the openssl tool makes
+  socat openssl
   # media: nginx as a second Range peer and reference proxy; the web view's WebM/Vorbis players
   # and the tools that make a test video
   nginx gstreamer1.0-plugins-good gstreamer1.0-tools

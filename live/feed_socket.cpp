@@ -5,6 +5,7 @@
 #include "live/feed_socket.h"
 
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -18,6 +19,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 #include <stdexcept>
 
+#include "live/proxy_link.h"
 #include "live/proxy_tunnel.h"
 
 namespace pelaso::live {
@@ -68,11 +70,10 @@ struct Session {
 
 constexpr std::size_t kKeptReadBuffer = std::size_t{1} << 20;
 
-template <class Closable>
-std::function<void()> closer(Closable& lowest) {
-  return [&lowest] {
+std::function<void()> closer(ProxyLink& link) {
+  return [&link] {
     beast::error_code ignored;
-    lowest.socket().close(ignored);
+    link.close(ignored);
   };
 }
 
@@ -121,22 +122,32 @@ asio::awaitable<void> dialAndRead(Session& s) {
   const auto& viaPort = dial.proxy ? dial.proxy->port : dial.url.port;
   const auto endpoints = co_await resolver.async_resolve(via, viaPort, use_awaitable);
 
-  beast::tcp_stream tcp(executor);
-  auto connecting = s.arm(closer(tcp));
-  co_await tcp.async_connect(endpoints, use_awaitable);
-  if (dial.proxy) co_await openProxyTunnel(tcp, dial.url.host, dial.url.port, *dial.proxy);
+  tcp::socket socket(executor);
+  {
+    auto connecting = s.arm([&socket] {
+      beast::error_code ignored;
+      socket.close(ignored);
+    });
+    co_await asio::async_connect(socket, endpoints, use_awaitable);
+  }
+  ssl::context tls(ssl::context::tls_client);
+  tls.set_default_verify_paths();
+  tls.set_verify_mode(ssl::verify_peer);
+  ProxyLink link(std::move(socket));
+  if (dial.proxy) {
+    auto tunnelling = s.arm(closer(link));
+    if (dial.proxy->tls) co_await link.secure(tls, dial.proxy->host);
+    co_await openProxyTunnel(link, dial.url.host, dial.url.port, *dial.proxy);
+  }
 
   if (!dial.url.tls) {
-    websocket::stream<beast::tcp_stream> ws(std::move(tcp));
+    websocket::stream<ProxyLink> ws(std::move(link));
     auto open = s.arm(closer(beast::get_lowest_layer(ws)));
     co_await handshakeAndRead(ws, s);
     co_return;
   }
 
-  ssl::context tls(ssl::context::tls_client);
-  tls.set_default_verify_paths();
-  tls.set_verify_mode(ssl::verify_peer);
-  websocket::stream<beast::ssl_stream<beast::tcp_stream>> ws(std::move(tcp), tls);
+  websocket::stream<beast::ssl_stream<ProxyLink>> ws(std::move(link), tls);
   auto open = s.arm(closer(beast::get_lowest_layer(ws)));
   auto& stream = ws.next_layer();
   if (!SSL_set_tlsext_host_name(stream.native_handle(), dial.url.host.c_str())) {

@@ -73,24 +73,28 @@ std::string basicAuthorization(std::string_view userInfo) {
                                 static_cast<std::size_t>(length));
 }
 
-ProxyServer parseProxy(std::string_view address) {
+// nullopt for a proxy of a kind that cannot tunnel a feed (socks and the like).
+std::optional<ProxyServer> parseProxy(std::string_view address) {
   std::string_view rest = trim(address);
+  ProxyServer proxy;
   if (const auto scheme = rest.find("://"); scheme != std::string_view::npos) {
-    if (lower(rest.substr(0, scheme)) != "http") {
-      throw Error("unsupported proxy (only http:// proxies tunnel feeds): " + std::string(rest));
-    }
+    const std::string kind = lower(rest.substr(0, scheme));
+    if (kind != "http" && kind != "https") return std::nullopt;
+    proxy.tls = kind == "https";
     rest.remove_prefix(scheme + 3);
   }
   rest = rest.substr(0, rest.find('/'));
-  ProxyServer proxy;
   if (const auto at = rest.rfind('@'); at != std::string_view::npos) {
     proxy.authorization = basicAuthorization(rest.substr(0, at));
     rest.remove_prefix(at + 1);
   }
-  // Reuse the feed address parser for host, port and IPv6 brackets; 1080 as libcurl defaults.
+  // Reuse the feed address parser for host, port and IPv6 brackets; without a port 1080 for
+  // http and 443 for https, as libcurl does.
   FeedUrl parsed = parseFeedUrl("ws://" + std::string(rest));
   proxy.host = parsed.host;
-  proxy.port = parsed.authority.ends_with(":" + parsed.port) ? parsed.port : "1080";
+  proxy.port = parsed.authority.ends_with(":" + parsed.port) ? parsed.port
+               : proxy.tls                                   ? "443"
+                                                             : "1080";
   return proxy;
 }
 

@@ -33,6 +33,9 @@ esac
   tinyproxy-bin
   # fuzzing: clang with libFuzzer and the sanitizers' runtimes, lld to drop unused code
   clang lld libclang-rt-14-dev
+  # an https:// proxy for the feed and relay tests: socat terminating TLS in front of tinyproxy,
+  # with a certificate the openssl tool makes
+  socat openssl
   # media: nginx as a second Range peer and reference proxy; the web view's WebM/Vorbis players
   # and the tools that make a test video; openssl makes the certificate of an https peer
   nginx gstreamer1.0-plugins-good gstreamer1.0-tools openssl

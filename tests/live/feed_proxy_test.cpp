@@ -3,6 +3,7 @@
 #include "tests/live/live_fixture.h"
 #include "tests/live/support/ports.h"
 #include "tests/live/support/tiny_proxy.h"
+#include "tests/live/support/tls_terminator.h"
 
 namespace pelaso::test {
 namespace {
@@ -49,6 +50,40 @@ TEST_F(Proxy, RefusedTunnelIsAFailedAttempt) {
   EXPECT_EQ(liveEvents(), (std::vector<std::string>{"false"}));
   EXPECT_EQ(sim.requestCount("/api/wa/ws"), 0);
   EXPECT_EQ(tunnelsToSim(proxy), 2) << proxy.log();
+}
+
+// An https:// proxy: TLS with the proxy (socat in front of tinyproxy), then the tunnel inside it.
+TEST_F(Proxy, FeedsTunnelThroughAnHttpsProxy) {
+  TinyProxy proxy;
+  TlsTerminator tls(proxy.port());
+  ScopedEnvironment trust("SSL_CERT_FILE", tls.certificate().string());
+  makeFeeds({.environment = environment({{"http_proxy", tls.url()}})});
+  startConnected();
+  sim.control("POST", "/feeds/push", {{"feed", "chat"}, {"json", {{"kind", "presence"}}}});
+
+  ASSERT_TRUE(log.waitForCount("frame", 1));
+  EXPECT_EQ(log.named("frame")[0].payload, R"({"kind":"presence"})");
+  EXPECT_EQ(tunnelsToSim(proxy), 2) << proxy.log();
+}
+
+TEST_F(Proxy, AnHttpsProxyWhoseCertificateIsNotTrustedCarriesNothing) {
+  TinyProxy proxy;
+  TlsTerminator tls(proxy.port());
+  makeFeeds({.environment = environment({{"http_proxy", tls.url()}})});
+  feeds->live(true);
+
+  ASSERT_TRUE(eventually([&] { return clock.totalWaits() == 2; }));
+  EXPECT_EQ(liveEvents(), (std::vector<std::string>{"false"}));
+  EXPECT_EQ(tunnelsToSim(proxy), 0) << proxy.log();
+}
+
+// A proxy kind the feeds cannot use is skipped, as if none were set: the feeds connect directly
+// instead of failing at every attempt.
+TEST_F(Proxy, AProxyOfAnotherKindIsSkipped) {
+  makeFeeds({.environment = environment(
+                 {{"http_proxy", "socks5://127.0.0.1:" + std::to_string(unusedPort())}})});
+  startConnected();
+  EXPECT_TRUE(feeds->isLive());
 }
 
 TEST_F(Proxy, NoProxyListGoesDirect) {

@@ -59,10 +59,28 @@ TEST(ProxyEnvironment, CredentialsBecomeBasicAuthorization) {
   EXPECT_EQ(proxy->host, "p");
 }
 
-TEST(ProxyEnvironment, ProxiesThatCannotTunnelAreErrors) {
-  EXPECT_THROW(
-      proxyFor(parseFeedUrl("ws://svc.test/"), environment({{"http_proxy", "socks5://p:1080"}})),
-      Error);
+// The kinds the REST calls take: http:// (or no scheme) and https://, with TLS to the proxy;
+// any other kind is skipped, so the feed connects directly instead of failing for ever.
+TEST(ProxyEnvironment, HttpAndHttpsProxiesTunnelOtherKindsAreSkipped) {
+  const struct {
+    const char* address;
+    const char* proxy;  // "host:port", or "" for a direct connection
+    bool tls;
+  } cases[] = {
+      {"http://p:3128", "p:3128", false}, {"HTTP://p", "p:1080", false},
+      {"p:8080", "p:8080", false},        {"https://p:8443", "p:8443", true},
+      {"HTTPS://p", "p:443", true},       {"https://u:pw@[::1]:8443/", "::1:8443", true},
+      {"socks5://p:1080", "", false},     {"socks5h://p:1080", "", false},
+      {"socks4://p", "", false},          {"ftp://p:21", "", false},
+  };
+  for (const auto& c : cases) {
+    const auto proxy =
+        proxyFor(parseFeedUrl("wss://svc.test/"), environment({{"https_proxy", c.address}}));
+    EXPECT_EQ(proxy ? proxy->host + ":" + proxy->port : "", c.proxy) << c.address;
+    if (proxy) {
+      EXPECT_EQ(proxy->tls, c.tls) << c.address;
+    }
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ class TinyProxy {
 
   // "http://127.0.0.1:<port>"
   std::string url() const;
+  unsigned short port() const { return port_; }
   // What it logged so far (every CONNECT request among it).
   std::string log() const;
 

@@ -24,7 +24,7 @@ Release parseRelease(std::string_view json) {
   nlohmann::json parsed;
   try {
     parsed = nlohmann::json::parse(json);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number beyond a double
     throw Error(std::string("release manifest: ") + e.what());
   }
   if (parsed.is_null()) return {};

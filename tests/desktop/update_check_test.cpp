@@ -97,6 +97,8 @@ TEST_F(UpdateCheck, FailuresReachThePageAsTheirText) {
       {"not an object", 200, R"(["0.4.0"])", "release manifest: a array, not an object"},
       {"version not a text", 200, R"({"version":4})",
        "release manifest: \"version\" is a number, not a text"},
+      {"number beyond a double", 200, R"({"version":"9.9.9","size":1E400})",
+       "release manifest: [json.exception.out_of_range"},
   };
   auto updater = makeUpdater("0.3.2");
   for (const auto& c : cases) {

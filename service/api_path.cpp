@@ -37,9 +37,12 @@ std::optional<std::string> decode(std::string_view path) {
 
 }  // namespace
 
+std::optional<std::string> decodedPath(std::string_view path) {
+  return decode(path.substr(0, path.find_first_of("?#")));
+}
+
 std::optional<std::string> effectivePath(std::string_view path) {
-  path = path.substr(0, path.find_first_of("?#"));
-  auto decoded = decode(path);
+  auto decoded = decodedPath(path);
   if (!decoded || !decoded->starts_with('/')) return decoded;
 
   std::vector<std::string_view> segments;

@@ -14,4 +14,7 @@ namespace pelaso::service {
 // blank or a control character as written, or a broken escape: it cannot be sent as it stands.
 std::optional<std::string> effectivePath(std::string_view path);
 
+// The same before dot segments are resolved: escapes decoded once, backslashes as slashes.
+std::optional<std::string> decodedPath(std::string_view path);
+
 }  // namespace pelaso::service

@@ -21,7 +21,9 @@ bool allowedForm(std::string_view path) {
 bool pathAllowed(std::string_view path) {
   // Judged as written (which decides the address) and as the service reads it.
   const std::optional<std::string> sent = effectivePath(path);
-  return sent && allowedForm(path) && allowedForm(*sent);
+  const std::optional<std::string> decoded = decodedPath(path);
+  return sent && decoded && allowedForm(path) && allowedForm(*sent) &&
+         decoded->find("..") == std::string::npos;
 }
 
 void checkPath(std::string_view path) {

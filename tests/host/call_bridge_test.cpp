@@ -33,6 +33,7 @@ TEST(CheckPath, OnlyServicePathsOutsideTheSession) {
       {"/api/wa/devices/62811%40s.whatsapp.net", true},
       {"/api/./auth/logout", false},
       {"/api/%61uth/logout", false},
+      {"/api/wa/media/%2e%2e/x", false},
       {"/api/%2e%2e/auth/logout", false},
       {"/api//auth/logout", false},
       {"/api/Auth/logout", false},

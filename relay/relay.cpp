@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "build_config.h"
+#include "relay/descriptor_limit.h"
 #include "relay/relay_clock.h"
 #include "relay/relay_context.h"
 #include "relay/relay_online.h"
@@ -39,21 +40,44 @@ RelayDomains buildRelayDomains() {
   return {std::string(build::relayDomains[0]), std::string(build::relayDomains[1])};
 }
 
+namespace {
+
+#ifdef PELASO_RELAY_TEST_HOOKS
+HostResolver testResolver(const RelayOptions& options) { return options.resolve; }
+bool testPermitsLoopback(const RelayOptions& options) { return options.permitLoopback; }
+#else
+HostResolver testResolver(const RelayOptions&) { return {}; }
+bool testPermitsLoopback(const RelayOptions&) { return false; }
+#endif
+
+// Lookup threads: a few for the hosts that "dial" names, so that one that hangs leaves the
+// others free; one more pool for the service's own host.
+constexpr std::size_t kTargetLookupThreads = 4;
+constexpr std::size_t kServiceLookupThreads = 2;
+
+}  // namespace
+
 struct Relay::Impl {
   Impl(service::Client& api, RelayOptions opts, Relay& relay)
       : options(std::move(opts)),
+        descriptors(ensureDescriptorLimit()),
         clock(options.clock ? options.clock : std::make_shared<SteadyRelayClock>()),
         io(static_cast<int>(options.threads)),
         work(asio::make_work_guard(io)),
         blocking(1),
+        serviceLookup(kServiceLookupThreads, options.lookupTimeout, testResolver(options)),
+        targetLookup(kTargetLookupThreads, options.lookupTimeout, testResolver(options)),
         ctx{.api = api,
             .clock = *clock,
             .domains = options.domains,
-            .resolve = options.resolve,
+            .serviceLookup = serviceLookup,
+            .targetLookup = targetLookup,
+            .permitLoopback = testPermitsLoopback(options),
             .environment = options.environment ? options.environment : live::processEnvironment(),
             .tls = makeTlsSettings(),
             .handshakeTimeout = options.handshakeTimeout,
             .connectTimeout = options.connectTimeout,
+            .controlIdleTimeout = options.controlIdleTimeout,
             .io = io,
             .blocking = blocking,
             .relayID = [&relay] { return relay.id(); },
@@ -66,10 +90,15 @@ struct Relay::Impl {
   }
 
   RelayOptions options;
+  DescriptorLimit descriptors;
   std::shared_ptr<RelayClock> clock;
   asio::io_context io;
   asio::executor_work_guard<asio::io_context::executor_type> work;
   asio::thread_pool blocking;  // one thread: listings and refreshes are rare
+  // Declared after the io_context: a lookup still running in the system's resolver is waited
+  // for before the io_context, to which it posts its answer, goes away.
+  NameLookup serviceLookup;
+  NameLookup targetLookup;
   RelayContext ctx;
   std::vector<std::thread> threads;
 

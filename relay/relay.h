@@ -12,6 +12,7 @@
 
 #include "live/proxy_env.h"
 #include "relay/host_resolver.h"
+#include "relay/name_lookup.h"
 #include "relay/relay_allowed.h"
 #include "relay/relay_identity.h"
 
@@ -49,18 +50,28 @@ struct RelayOptions {
   // Runs after every such change and after set(): refresh the tray. Same threads, no lock held.
   std::function<void()> stateChanged;
   RelayDomains domains = buildRelayDomains();
-  HostResolver resolve;               // empty: the system's resolver only
   live::EnvLookup environment;        // proxies; empty: this process's environment
   HostNameReader hostName;            // empty: gethostname()
   std::shared_ptr<RelayClock> clock;  // back-off and listing waits; null: real time
   std::size_t threads = 2;            // network threads
   std::chrono::milliseconds handshakeTimeout{std::chrono::seconds(20)};
   std::chrono::milliseconds connectTimeout{std::chrono::seconds(15)};
+  std::chrono::milliseconds lookupTimeout{kLookupTimeout};  // each name lookup
+  // A control connection with no frame for this long ends itself; pings go out after half of it.
+  std::chrono::milliseconds controlIdleTimeout{std::chrono::seconds(90)};
+#ifdef PELASO_RELAY_TEST_HOOKS
+  // Test builds only: answers names before the system's resolver (nullopt leaves a name to it);
+  // its answers for stream targets are vetted like any others, loopback passing only with
+  // permitLoopback, where the test peers listen.
+  HostResolver resolve;
+  bool permitLoopback = false;
+#endif
 };
 
 class Relay {
  public:
-  // Starts the network threads; nothing connects before sync() finds relaying on and a session.
+  // Raises the descriptor limit if it is low (relay/descriptor_limit.h) and starts the network
+  // threads; nothing connects before sync() finds relaying on and a session.
   Relay(service::Client& api, RelayOptions options);
   // Stops the supervisor, closes every connection and joins the threads. A listing or refresh
   // in flight holds this up to the client's time-out.

@@ -39,10 +39,30 @@ std::optional<HostPort> splitHostPort(std::string_view address) {
   return HostPort{std::string(host), std::string(port)};
 }
 
+bool plainDnsName(std::string_view host) {
+  constexpr std::size_t kLongestName = 253;
+  constexpr std::size_t kLongestLabel = 63;
+  if (host.empty() || host.size() > kLongestName) return false;
+  std::size_t label = 0;
+  for (const char c : host) {
+    if (c == '.') {
+      if (label == 0) return false;
+      label = 0;
+      continue;
+    }
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    const bool digit = c >= '0' && c <= '9';
+    if (!letter && !digit && c != '-') return false;
+    if (++label > kLongestLabel) return false;
+  }
+  return label > 0;
+}
+
 bool relayAllowed(std::string_view address, const RelayDomains& domains) {
   const auto parts = splitHostPort(address);
   if (!parts) return false;
   if (parts->port != "443" && parts->port != "80" && parts->port != "5222") return false;
+  if (!plainDnsName(parts->host)) return false;
   const std::string host = lower(parts->host);
   return std::any_of(domains.begin(), domains.end(), [&host](const std::string& domain) {
     return host == domain || (host.size() > domain.size() && host.ends_with(domain) &&

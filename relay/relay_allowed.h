@@ -21,8 +21,13 @@ struct HostPort {
 // address has no port, too many colons or stray brackets.
 std::optional<HostPort> splitHostPort(std::string_view address);
 
-// True when the port is exactly "443", "80" or "5222" and the host, compared in lower case,
-// is one of the domains or ends with "." and one of them.
+// Labels of ASCII letters, digits and hyphens (1 to 63 each) joined by single dots, at most 253
+// characters in all: what a name may be before it reaches the resolver, which would stop at a NUL
+// byte or read other characters its own way.
+bool plainDnsName(std::string_view host);
+
+// True when the port is exactly "443", "80" or "5222" and the host is a plain DNS name that,
+// compared in lower case, is one of the domains or ends with "." and one of them.
 bool relayAllowed(std::string_view address, const RelayDomains& domains);
 
 }  // namespace pelaso::relay

@@ -16,9 +16,10 @@
 #include <string>
 
 #include "live/proxy_env.h"
-#include "relay/host_resolver.h"
+#include "relay/name_lookup.h"
 #include "relay/relay_allowed.h"
 #include "relay/relay_clock.h"
+#include "relay/stream_slots.h"
 #include "relay/ws_transport.h"
 
 namespace pelaso::service {
@@ -49,11 +50,16 @@ struct RelayContext {
   service::Client& api;
   RelayClock& clock;
   RelayDomains domains;
-  HostResolver resolve;
+  NameLookup& serviceLookup;  // the service's host (and a proxy's): control and stream connections
+  NameLookup& targetLookup;   // the hosts that "dial" names, apart so they never hold up the rest
+  bool permitLoopback;        // test builds: stream targets may be on loopback
   live::EnvLookup environment;
   std::shared_ptr<TlsSettings> tls;
   std::chrono::milliseconds handshakeTimeout;
   std::chrono::milliseconds connectTimeout;
+  // A control connection that receives no frame for this long ends itself (pings go out after
+  // half of it).
+  std::chrono::milliseconds controlIdleTimeout;
   boost::asio::io_context& io;         // loops and streams, each on a strand of its own
   boost::asio::thread_pool& blocking;  // blocking service calls: the listing, refreshes
   std::function<std::string()> relayID;
@@ -61,6 +67,7 @@ struct RelayContext {
   // Records loop `run` of an organisation as connected or not.
   std::function<void(const std::string& org, std::uint64_t run, bool open)> setOnline;
   RelayCounters counters;
+  StreamSlots slots;
   std::atomic<std::uint64_t> lastRun{0};
 };
 

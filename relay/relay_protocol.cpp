@@ -21,6 +21,11 @@
 #include "relay/tcp_connect.h"
 #include "service/error.h"
 
+// GCC 12 takes the allocation and the release of a coroutine frame (Asio's operator new and
+// delete of awaitable_frame_base) for a mismatched pair once it inlines the frame's destruction
+// far enough: a false positive of that compiler, not a fault here.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace pelaso::relay {
 
 namespace {
@@ -87,10 +92,9 @@ struct CloseControl {
 
 }  // namespace
 
-asio::awaitable<std::shared_ptr<WsConnection>> dialWS(RelayContext& ctx, const std::string& org,
-                                                      const std::string& path,
-                                                      const service::Query& query,
-                                                      std::size_t readLimit, std::stop_token stop) {
+asio::awaitable<std::shared_ptr<WsConnection>> dialWS(
+    RelayContext& ctx, const std::string& org, const std::string& path, const service::Query& query,
+    std::size_t readLimit, std::chrono::milliseconds idleTimeout, std::stop_token stop) {
   for (int attempt = 1;; ++attempt) {
     const auto session = ctx.api.tokens();
     if (session.base.empty() || session.access.empty()) throw SessionEnded();
@@ -102,8 +106,9 @@ asio::awaitable<std::shared_ptr<WsConnection>> dialWS(RelayContext& ctx, const s
                        {"X-Organization", org}};
     request.timeout = ctx.handshakeTimeout;
     request.readLimit = readLimit;
+    request.idleTimeout = idleTimeout;
     request.tls = ctx.tls;
-    const WsDialed dialed = co_await openWs(request, ctx.resolve, stop);
+    const WsDialed dialed = co_await openWs(request, ctx.serviceLookup, stop);
     if (dialed.connection) co_return dialed.connection;
     if (dialed.refusedStatus != 401) throw Error(dialed.error);
     if (attempt == 2) throw SessionEnded();
@@ -124,7 +129,8 @@ asio::awaitable<OnceResult> relayOnce(RelayContext& ctx, const std::string& org,
   const std::string path = kControlPath;
   std::shared_ptr<WsConnection> control;
   try {
-    control = co_await dialWS(ctx, org, path, query, kControlMessageLimit, stop);
+    control =
+        co_await dialWS(ctx, org, path, query, kControlMessageLimit, ctx.controlIdleTimeout, stop);
   } catch (const SessionEnded& e) {
     result.sessionEnded = true;
     result.error = e.what();
@@ -169,14 +175,13 @@ asio::awaitable<void> relayLoop(RelayContext& ctx, std::string org, std::stop_to
   ctx.setOnline(org, run, false);
 }
 
-asio::awaitable<void> relayStream(RelayContext& ctx, std::shared_ptr<WsConnection> control,
-                                  std::string org, std::string relayId, RelayMsg dial,
-                                  std::stop_token stop) {
-  Counted counted(ctx.counters.streams);
-  if (!relayAllowed(dial.addr, ctx.domains)) {
-    control->send(failMessage(dial.stream, "address not allowed"));
-    co_return;
-  }
+namespace {
+
+// A "dial" that passed the allow-list and holds its place: TCP connect to a vetted address, the
+// stream connection, then bytes both ways.
+asio::awaitable<void> serveDial(RelayContext& ctx, std::shared_ptr<WsConnection> control,
+                                std::string org, std::string relayId, RelayMsg dial,
+                                std::stop_token stop) {
   const HostPort target = *splitHostPort(dial.addr);
 
   std::optional<tcp::socket> tcp;
@@ -184,8 +189,9 @@ asio::awaitable<void> relayStream(RelayContext& ctx, std::shared_ptr<WsConnectio
   {
     auto guard = std::make_shared<DialGuard>(co_await asio::this_coro::executor);
     DialWatch watch(guard, ctx.connectTimeout, stop);
+    const Reach reach{.publicOnly = true, .permitLoopback = ctx.permitLoopback};
     try {
-      tcp.emplace(co_await connectTcp(*guard, ctx.resolve, target.host, target.port));
+      tcp.emplace(co_await connectTcp(*guard, ctx.targetLookup, target.host, target.port, reach));
     } catch (const std::exception& e) {
       error = e.what();
     }
@@ -200,7 +206,7 @@ asio::awaitable<void> relayStream(RelayContext& ctx, std::shared_ptr<WsConnectio
   const std::string path = kStreamPath;
   std::shared_ptr<WsConnection> stream;
   try {
-    stream = co_await dialWS(ctx, org, path, query, 0, stop);
+    stream = co_await dialWS(ctx, org, path, query, 0, std::chrono::milliseconds::zero(), stop);
   } catch (const std::exception& e) {
     error = e.what();
   }
@@ -209,6 +215,25 @@ asio::awaitable<void> relayStream(RelayContext& ctx, std::shared_ptr<WsConnectio
     co_return;  // the TCP connection closes with `tcp`
   }
   co_await stream->carry(std::move(*tcp), stop);
+}
+
+}  // namespace
+
+asio::awaitable<void> relayStream(RelayContext& ctx, std::shared_ptr<WsConnection> control,
+                                  std::string org, std::string relayId, RelayMsg dial,
+                                  std::stop_token stop) {
+  Counted counted(ctx.counters.streams);
+  const bool allowed = relayAllowed(dial.addr, ctx.domains);
+  const StreamSlots::Slot slot = allowed ? ctx.slots.take(org) : StreamSlots::Slot();
+  if (!slot) {
+    control->send(failMessage(dial.stream,
+                              allowed ? "too many streams: " + std::to_string(ctx.slots.limit()) +
+                                            " already open for this organisation"
+                                      : "address not allowed"));
+    co_return;
+  }
+  co_await serveDial(ctx, std::move(control), std::move(org), std::move(relayId), std::move(dial),
+                     stop);
 }
 
 asio::awaitable<void> relayOrgs(RelayContext& ctx, std::stop_token stop) {

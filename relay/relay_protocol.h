@@ -29,10 +29,11 @@ inline constexpr std::chrono::seconds kTcpKeepAlive{30};
 
 // Opens base (http -> ws) + path + "?" + query with the session headers and X-Organization.
 // A 401 refreshes the tokens once and dials again; a second 401, or no base or access token,
-// throws SessionEnded. Other failures throw with their text.
+// throws SessionEnded. Other failures throw with their text. A non-zero `idleTimeout` sends pings
+// and ends the connection when no frame arrived for that long.
 boost::asio::awaitable<std::shared_ptr<WsConnection>> dialWS(
     RelayContext& ctx, const std::string& org, const std::string& path, const service::Query& query,
-    std::size_t readLimit, std::stop_token stop);
+    std::size_t readLimit, std::chrono::milliseconds idleTimeout, std::stop_token stop);
 
 struct OnceResult {
   bool connected = false;     // the control connection had opened
@@ -48,8 +49,9 @@ boost::asio::awaitable<OnceResult> relayOnce(RelayContext& ctx, const std::strin
 // back-off between them.
 boost::asio::awaitable<void> relayLoop(RelayContext& ctx, std::string org, std::stop_token stop);
 
-// Serves one "dial": allow-list, TCP connect, stream connection, bytes both ways. Failures go
-// back as "fail" on the control connection. Bound to the organisation's `stop`.
+// Serves one "dial": allow-list, the organisation's stream cap, TCP connect to a vetted address,
+// stream connection, bytes both ways. Failures go back as "fail" on the control connection. Bound
+// to the organisation's `stop`.
 boost::asio::awaitable<void> relayStream(RelayContext& ctx, std::shared_ptr<WsConnection> control,
                                          std::string org, std::string relayId, RelayMsg dial,
                                          std::stop_token stop);

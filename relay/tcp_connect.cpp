@@ -6,6 +6,9 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <stdexcept>
+#include <vector>
+
+#include "relay/address_vetting.h"
 
 namespace pelaso::relay {
 
@@ -15,22 +18,10 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 using asio::use_awaitable;
 
-asio::awaitable<tcp::resolver::results_type> resolveHost(DialGuard& guard,
-                                                         const HostResolver& resolve,
-                                                         const std::string& host,
-                                                         const std::string& port) {
-  if (resolve) {
-    if (auto own = resolve(host, port)) {
-      std::vector<tcp::endpoint> endpoints;
-      for (const auto& address : *own) {
-        endpoints.emplace_back(asio::ip::make_address(address.ip), address.port);
-      }
-      co_return tcp::resolver::results_type::create(endpoints.begin(), endpoints.end(), host, port);
-    }
-  }
-  tcp::resolver resolver(co_await asio::this_coro::executor);
-  auto armed = guard.arm([&resolver] { resolver.cancel(); });
-  co_return co_await resolver.async_resolve(host, port, use_awaitable);
+std::string commaJoined(const std::vector<std::string>& texts) {
+  std::string out;
+  for (const auto& text : texts) out += (out.empty() ? "" : ", ") + text;
+  return out;
 }
 
 std::string joined(const std::string& host, const std::string& port) {
@@ -47,12 +38,19 @@ std::string reason(const DialGuard& guard, const std::exception& e) {
 
 }  // namespace
 
-asio::awaitable<tcp::socket> connectTcp(DialGuard& guard, const HostResolver& resolve,
-                                        const std::string& host, const std::string& port) {
+asio::awaitable<tcp::socket> connectTcp(DialGuard& guard, NameLookup& lookup,
+                                        const std::string& host, const std::string& port,
+                                        Reach reach) {
   tcp::socket socket(co_await asio::this_coro::executor);
   std::string failure;
   try {
-    const auto endpoints = co_await resolveHost(guard, resolve, host, port);
+    auto endpoints = co_await lookup.resolve(guard, host, port);
+    if (reach.publicOnly) {
+      std::vector<std::string> dropped;
+      endpoints = vetTargets(endpoints, reach.permitLoopback, dropped);
+      if (endpoints.empty())
+        throw std::runtime_error("no public address (" + commaJoined(dropped) + ")");
+    }
     auto armed = guard.arm([&socket] {
       boost::system::error_code ignored;
       socket.close(ignored);

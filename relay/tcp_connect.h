@@ -1,5 +1,5 @@
-// TCP connections of the relay: name resolution (through the injected resolver or the system's)
-// and connect, aborted by the dial's guard.
+// TCP connections of the relay: name lookup, the vetting of a stream target's addresses, and the
+// connect, aborted by the dial's guard.
 #pragma once
 
 // clang-format off
@@ -12,17 +12,24 @@
 #include <string>
 
 #include "relay/dial_guard.h"
-#include "relay/host_resolver.h"
+#include "relay/name_lookup.h"
 
 namespace pelaso::relay {
 
+// Which addresses a connection may use.
+struct Reach {
+  bool publicOnly = false;      // a stream's target: global unicast addresses only
+  bool permitLoopback = false;  // ... and loopback too (test builds: the test peers)
+};
+
 // Resolves host:port and connects to the first address that answers, on the calling
 // coroutine's strand. Throws std::runtime_error "connect <host:port>: <reason>" ("timed out"
-// when the guard's deadline passed).
+// when the guard's deadline passed, "no public address (<dropped>)" when vetting left none).
 boost::asio::awaitable<boost::asio::ip::tcp::socket> connectTcp(DialGuard& guard,
-                                                                const HostResolver& resolve,
+                                                                NameLookup& lookup,
                                                                 const std::string& host,
-                                                                const std::string& port);
+                                                                const std::string& port,
+                                                                Reach reach = {});
 
 // TCP keep-alive probes after `idle` of silence, every `idle` after that.
 void setKeepAlive(boost::asio::ip::tcp::socket& socket, std::chrono::seconds idle);

@@ -20,6 +20,7 @@
 #include <deque>
 #include <variant>
 
+#include "live/proxy_link.h"
 #include "live/proxy_tunnel.h"
 #include "relay/dial_guard.h"
 #include "relay/tcp_connect.h"
@@ -47,8 +48,9 @@ std::shared_ptr<TlsSettings> makeTlsSettings() {
 
 namespace {
 
-using PlainWs = websocket::stream<tcp::socket>;
-using TlsWs = websocket::stream<beast::ssl_stream<tcp::socket>>;
+using live::ProxyLink;
+using PlainWs = websocket::stream<ProxyLink>;
+using TlsWs = websocket::stream<beast::ssl_stream<ProxyLink>>;
 
 // A read buffer that starts small, so that idle streams cost little, and doubles up to 32 KiB
 // while reads fill it.
@@ -79,9 +81,9 @@ struct WsConnection::Impl : std::enable_shared_from_this<WsConnection::Impl> {
   std::deque<std::string> outbox;  // text messages waiting; the front one is being written
   bool writing = false;
 
-  explicit Impl(tcp::socket socket) : ws(std::in_place_type<PlainWs>, std::move(socket)) {}
-  Impl(tcp::socket socket, std::shared_ptr<TlsSettings> settings)
-      : tls(std::move(settings)), ws(std::in_place_type<TlsWs>, std::move(socket), tls->context) {}
+  explicit Impl(ProxyLink link) : ws(std::in_place_type<PlainWs>, std::move(link)) {}
+  Impl(ProxyLink link, std::shared_ptr<TlsSettings> settings)
+      : tls(std::move(settings)), ws(std::in_place_type<TlsWs>, std::move(link), tls->context) {}
 
   asio::any_io_executor executor() {
     return std::visit([](auto& w) -> asio::any_io_executor { return w.get_executor(); }, ws);
@@ -128,9 +130,15 @@ void prepare(Ws& ws, const WsRequest& request) {
         sent.erase(http::field::user_agent);
         for (const auto& [name, value] : headers) sent.set(name, value);
       }));
-  // The dial's guard limits the handshake; an open connection has no idle limit.
-  ws.set_option(websocket::stream_base::timeout{websocket::stream_base::none(),
-                                                websocket::stream_base::none(), false});
+  // The dial's guard limits the handshake. Once open, the request's idle limit with pings, or
+  // none.
+  const bool idleLimit = request.idleTimeout.count() > 0;
+  ws.set_option(websocket::stream_base::timeout{
+      websocket::stream_base::none(),
+      idleLimit
+          ? std::chrono::duration_cast<std::chrono::steady_clock::duration>(request.idleTimeout)
+          : websocket::stream_base::none(),
+      idleLimit});
   ws.read_message_max(request.readLimit);  // 0: no limit
   ws.auto_fragment(false);                 // one piece, one message
   // Masking goes through this buffer, allocated at the first write: a whole piece per write call.
@@ -230,10 +238,10 @@ asio::awaitable<void> carryOn(std::shared_ptr<Bridge> bridge, Ws& ws) {
   co_await wsToTcp(bridge, ws);
 }
 
-std::function<void()> socketCloser(tcp::socket& socket) {
-  return [&socket] {
+std::function<void()> linkCloser(ProxyLink& link) {
+  return [&link] {
     beast::error_code ignored;
-    socket.close(ignored);
+    link.close(ignored);
   };
 }
 
@@ -274,7 +282,7 @@ asio::awaitable<void> WsConnection::carry(tcp::socket tcp, std::stop_token stop)
   }
 }
 
-asio::awaitable<WsDialed> openWs(const WsRequest& request, const HostResolver& resolve,
+asio::awaitable<WsDialed> openWs(const WsRequest& request, NameLookup& lookup,
                                  std::stop_token stop) {
   auto guard = std::make_shared<DialGuard>(co_await asio::this_coro::executor);
   DialWatch watch(guard, request.timeout, stop);
@@ -282,22 +290,23 @@ asio::awaitable<WsDialed> openWs(const WsRequest& request, const HostResolver& r
   try {
     const auto& host = request.proxy ? request.proxy->host : request.url.host;
     const auto& port = request.proxy ? request.proxy->port : request.url.port;
-    tcp::socket socket = co_await connectTcp(*guard, resolve, host, port);
+    const auto settings = request.tls ? request.tls : makeTlsSettings();
+    ProxyLink link(co_await connectTcp(*guard, lookup, host, port));
     if (request.proxy) {
-      auto tunnelling = guard->arm(socketCloser(socket));
-      co_await live::openProxyTunnel(socket, request.url.host, request.url.port, *request.proxy);
+      auto tunnelling = guard->arm(linkCloser(link));
+      if (request.proxy->tls) co_await link.secure(settings->context, request.proxy->host);
+      co_await live::openProxyTunnel(link, request.url.host, request.url.port, *request.proxy);
     }
     guard->throwIfAborted();
 
     if (!request.url.tls) {
-      auto impl = std::make_shared<Impl>(std::move(socket));
+      auto impl = std::make_shared<Impl>(std::move(link));
       auto open = guard->arm([impl] { impl->closeSocket(); });
       const unsigned refused = co_await handshake(std::get<PlainWs>(impl->ws), request);
       guard->throwIfAborted();
       co_return opened(impl, refused);
     }
-    auto impl =
-        std::make_shared<Impl>(std::move(socket), request.tls ? request.tls : makeTlsSettings());
+    auto impl = std::make_shared<Impl>(std::move(link), settings);
     auto open = guard->arm([impl] { impl->closeSocket(); });
     auto& ws = std::get<TlsWs>(impl->ws);
     auto& stream = ws.next_layer();

@@ -20,7 +20,7 @@
 
 #include "live/feed_address.h"
 #include "live/proxy_env.h"
-#include "relay/host_resolver.h"
+#include "relay/name_lookup.h"
 
 namespace pelaso::relay {
 
@@ -35,6 +35,9 @@ struct WsRequest {
   // Resolve, connect, proxy tunnel, TLS and the WebSocket handshake together.
   std::chrono::milliseconds timeout{std::chrono::seconds(20)};
   std::size_t readLimit = 0;  // the largest message read() takes; 0: no limit
+  // Once open: with a non-zero figure a ping goes out after half of it without a received frame,
+  // and the connection ends itself after all of it. Zero: no idle limit.
+  std::chrono::milliseconds idleTimeout{0};
   std::shared_ptr<TlsSettings> tls;
 };
 
@@ -80,7 +83,7 @@ struct WsDialed {
 
 // Opens a WebSocket connection on the calling coroutine's strand, within the request's timeout;
 // a stop request aborts at once.
-boost::asio::awaitable<WsDialed> openWs(const WsRequest& request, const HostResolver& resolve,
+boost::asio::awaitable<WsDialed> openWs(const WsRequest& request, NameLookup& lookup,
                                         std::stop_token stop);
 
 }  // namespace pelaso::relay

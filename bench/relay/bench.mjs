@@ -1,6 +1,7 @@
 // Relay benchmark: one stream carrying 1 GiB both ways through the relay, through websockify
 // bridging the same kind of WebSocket to the same TCP echo server, and over plain loopback TCP
-// (the floor); then 1,000 idle and 100 busy relayed streams with the host's memory and threads.
+// (the floor); then 500 idle streams (250 in each of two organisations: the relay holds at most
+// 256 per organisation) and 100 busy ones with the host's memory and threads.
 //   node bench/relay/bench.mjs <build dir> [--bytes N] [--runs N]
 import { spawn } from "node:child_process";
 import { connect, createServer } from "node:net";
@@ -23,10 +24,11 @@ const option = (name, fallback) => {
 };
 const BYTES = option("--bytes", 1024 ** 3);
 const RUNS = option("--runs", 3);
-const IDLE = option("--idle", 1000);
+const IDLE = option("--idle", 500);
 const BUSY = option("--busy", 100);
 const BUSY_BYTES = option("--busy-bytes", 16 * 1024 ** 2);
 const BATIK = "0b6f3c2a-7d41-4e8a-9c55-1f2e3d4c5b6a";
+const KLINIK = "5e2d9a70-1c3b-4f6e-8a27-b94c0d1e2f38";
 const MiB = 1024 * 1024;
 
 const children = [];
@@ -206,10 +208,15 @@ console.log(
   `relay/websockify time ${(m.relay / m.websockify).toFixed(2)}x, relay/floor ${(m.relay / m.floor).toFixed(2)}x`,
 );
 
-// 1,000 idle streams.
+// Idle streams, spread over both organisations.
+for (;;) {
+  const { controls } = await control(sim, "GET", "/relay?brief=1");
+  if ([BATIK, KLINIK].every((org) => controls.some((c) => c.org === org))) break;
+  await sleep(50);
+}
 for (let i = 0; i < IDLE; i += 1) {
   await control(sim, "POST", "/relay/dial", {
-    org: BATIK,
+    org: i % 2 === 0 ? BATIK : KLINIK,
     addr: "idle.relay-a.localhost:443",
   });
 }

@@ -65,14 +65,14 @@ int main(int argc, char** argv) {
     changed.notify_all();
   };
   options.domains = {"relay-a.localhost", "relay-b.localhost"};
-  options.resolve = [echoPort](const std::string& host, const std::string&)
-      -> std::optional<std::vector<relay::ResolvedAddress>> {
+  options.resolve = [echoPort](
+                        const std::string& host,
+                        const std::string&) -> std::optional<std::vector<relay::ResolvedAddress>> {
     if (!host.ends_with(".relay-a.localhost")) return std::nullopt;
     return std::vector<relay::ResolvedAddress>{{"127.0.0.1", echoPort}};
   };
-  options.environment = [](std::string_view) -> std::optional<std::string> {
-    return std::nullopt;
-  };
+  options.permitLoopback = true;  // the echo server is on loopback
+  options.environment = [](std::string_view) -> std::optional<std::string> { return std::nullopt; };
 
   relay::Relay relay(api, std::move(options));
   relay.set(true);

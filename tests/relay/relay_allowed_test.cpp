@@ -39,6 +39,42 @@ TEST(RelayAllowed, OnlyTheDomainsAndTheirNamesOnThreePorts) {
   }
 }
 
+// The resolver stops at a NUL byte and reads other characters its own way: only plain DNS names
+// may reach it, whatever their ending.
+TEST(RelayAllowed, OnlyPlainDnsNamesPassTheSuffixTest) {
+  using namespace std::string_literals;
+  const std::string label63(63, 'a');
+  const std::string long253 = label63 + "." + label63 + "." + label63 + "." +
+                              std::string(253 - 3 * 64 - 13, 'b') + ".whatsapp.net";
+  ASSERT_EQ(long253.size(), 253u);
+  const struct {
+    std::string address;
+    bool allowed;
+  } cases[] = {
+      {"127.0.0.1\0.whatsapp.net:443"s, false},
+      {"g\0.whatsapp.net:443"s, false},
+      {"127.0.0.1 .whatsapp.net:443", false},
+      {"g\t.whatsapp.net:443", false},
+      {"g_1.whatsapp.net:443", false},
+      {"g%2e.whatsapp.net:443", false},
+      {"g..whatsapp.net:443", false},  // empty label
+      {".whatsapp.net:443", false},
+      {"g/x.whatsapp.net:443", false},
+      {"g\\x.whatsapp.net:443", false},
+      {"\xc3\xa9.whatsapp.net:443", false},  // not ASCII
+      {"xn--9ca.whatsapp.net:443", true},    // the ASCII form of such a name
+      {"mmg-1.cdn-2.whatsapp.net:5222", true},
+      {"-.whatsapp.net:443", true},  // hyphens anywhere: the resolver takes them as they are
+      {label63 + ".whatsapp.net:443", true},
+      {label63 + "a.whatsapp.net:443", false},  // a label of 64 characters
+      {long253 + ":443", true},
+      {"a" + long253 + ":443", false},  // 254 characters
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(relayAllowed(c.address, kDomains), c.allowed) << c.address;
+  }
+}
+
 TEST(RelayAllowed, SplitsLikeTheStandardHostPortRule) {
   const struct {
     const char* address;

@@ -77,5 +77,28 @@ TEST_F(RelayControl, AMessageOverTheLimitClosesTheControlConnectionButNotTheStre
   EXPECT_TRUE(h.stream(running)["matches"].get<bool>());
 }
 
+// The control connection's idle limit, shortened here from 90 s: pings keep a healthy connection
+// open, and a connection on which nothing arrives any more ends and is dialled again.
+TEST(RelayKeepAlive, PingsKeepTheControlOpenAndASilentOneIsReplaced) {
+  RelayHarness h({.email = kAgentEmail, .clockPasses = 1, .controlIdleTimeout = 2s});
+  h.relay->set(true);
+  ASSERT_TRUE(eventually([&] { return h.controls(kBatik) == 1; }));
+  ASSERT_TRUE(eventually([&] { return h.view()["controls"][0]["pings"] >= 2; }));
+  EXPECT_EQ(h.opened(kBatik), 1) << "answered pings keep the connection";
+  EXPECT_TRUE(h.relay->online());
+
+  // The service's end goes quiet without closing: no pong, no frame.
+  h.sim.control("POST", "/relay/silence", {{"org", kBatik}});
+  ASSERT_TRUE(eventually([&] {
+    const auto relay = h.events.named("relay");
+    return h.opened(kBatik) == 2 && relay.size() >= 3 && relay.back().payload == "true";
+  }));
+  std::vector<std::string> payloads;
+  for (const auto& event : h.events.named("relay")) payloads.push_back(event.payload);
+  EXPECT_EQ(payloads, (std::vector<std::string>{"true", "false", "true"}));
+  EXPECT_EQ(h.clock->waits(), (std::vector<std::chrono::milliseconds>{300s, 1s}))
+      << "dialled again after the usual second";
+}
+
 }  // namespace
 }  // namespace pelaso::test

@@ -36,6 +36,11 @@ function close(ctx) {
   return done({ closed: relayHub(ctx.store).closeControls(optionalString(body, "org"), code) });
 }
 
+function silence(ctx) {
+  const body = controlBody(ctx);
+  return done({ silenced: relayHub(ctx.store).silenceControls(optionalString(body, "org")) });
+}
+
 // On one stream: {"stream", "text"} sends a text message, {"stream", "base64"} binary bytes,
 // {"stream", "send": n} n more pattern bytes (timed anew), {"stream", "close": code} closes it.
 function streamAction(ctx) {
@@ -61,6 +66,7 @@ export function relayControlRoutes(router) {
   router.post("/__control/relay/dial", dial);
   router.post("/__control/relay/send", send);
   router.post("/__control/relay/close", close);
+  router.post("/__control/relay/silence", silence);
   router.post("/__control/relay/stream", streamAction);
 }
 

@@ -37,8 +37,21 @@ function createRelayHub() {
 
   return {
     attachControl({ socket, org, relayId, label, userId, headers }) {
-      const control = { socket, org, relayId, label, userId, headers, openedAt: Date.now() };
+      const control = {
+        socket,
+        org,
+        relayId,
+        label,
+        userId,
+        headers,
+        openedAt: Date.now(),
+        pings: 0,
+        silent: false,
+      };
       controls.add(control);
+      socket.on("ping", () => {
+        control.pings += 1;
+      });
       opened[org] = (opened[org] ?? 0) + 1;
       socket.on("error", () => {});
       socket.on("message", (data, binary) => {
@@ -108,6 +121,19 @@ function createRelayHub() {
       return targets.length;
     },
 
+    // The server stops reading its control connections (all organisations without `org`): no
+    // pong, no frame, and no close seen, as on a connection whose other end has vanished.
+    silenceControls(org) {
+      let silenced = 0;
+      for (const c of controls) {
+        if (org !== undefined && c.org !== org) continue;
+        c.socket.pause();
+        c.silent = true;
+        silenced += 1;
+      }
+      return silenced;
+    },
+
     closeControls(org, code = 1000) {
       let closed = 0;
       for (const c of controls) {
@@ -132,6 +158,8 @@ function createRelayHub() {
           label: c.label,
           user_id: c.userId,
           headers: c.headers,
+          pings: c.pings,
+          silent: c.silent,
         })),
         opened: { ...opened },
         messages: brief ? [] : [...messages],

@@ -28,25 +28,75 @@ RelayHarness::RelayHarness(HarnessOptions options)
   o.saveSettings = settings.saver();
   o.emit = events.sink();
   o.domains = {"relay-a.localhost", "relay-b.localhost"};
-  o.resolve = [targets = targets_, mu = targetsMu_](
-                  const std::string& host,
-                  const std::string&) -> std::optional<std::vector<relay::ResolvedAddress>> {
-    std::lock_guard lock(*mu);
-    const auto it = targets->find(host);
-    if (it == targets->end()) return std::nullopt;
-    return std::vector<relay::ResolvedAddress>{{"127.0.0.1", it->second}};
+  o.resolve = [resolver = resolver_](const std::string& host, const std::string&) {
+    return (*resolver)(host);
   };
-  o.environment = [](std::string_view) -> std::optional<std::string> { return std::nullopt; };
+#ifdef PELASO_RELAY_TEST_HOOKS
+  o.permitLoopback = options.permitLoopback;
+#endif
+  if (options.controlIdleTimeout.count() > 0) o.controlIdleTimeout = options.controlIdleTimeout;
+  if (options.dialTimeout.count() > 0) {
+    o.connectTimeout = options.dialTimeout;
+    o.lookupTimeout = options.dialTimeout;
+  }
+  if (options.lookupTimeout.count() > 0) o.lookupTimeout = options.lookupTimeout;
+  o.environment = [variables =
+                       options.environment](std::string_view name) -> std::optional<std::string> {
+    const auto found = variables.find(std::string(name));
+    if (found == variables.end()) return std::nullopt;
+    return found->second;
+  };
   o.hostName = [] { return std::optional<std::string>("kasir-depan"); };
   o.clock = clock;
   relay = std::make_unique<relay::Relay>(api, std::move(o));
 }
 
-RelayHarness::~RelayHarness() { relay.reset(); }
+std::optional<std::vector<relay::ResolvedAddress>> TestResolver::operator()(
+    const std::string& host) {
+  std::unique_lock lock(mu);
+  if (held.contains(host)) {
+    ++blocked;
+    changed.notify_all();
+    changed.wait(lock, [&] { return !held.contains(host); });
+    --blocked;
+    changed.notify_all();
+  }
+  const auto it = answers.find(host);
+  if (it == answers.end()) return std::nullopt;
+  return it->second;
+}
+
+RelayHarness::~RelayHarness() {
+  release();
+  relay.reset();
+}
 
 void RelayHarness::target(const std::string& host, unsigned short port) {
-  std::lock_guard lock(*targetsMu_);
-  (*targets_)[host] = port;
+  answer(host, {"127.0.0.1"}, port);
+}
+
+void RelayHarness::answer(const std::string& host, const std::vector<std::string>& ips,
+                          unsigned short port) {
+  std::lock_guard lock(resolver_->mu);
+  auto& answers = resolver_->answers[host];
+  answers.clear();
+  for (const auto& ip : ips) answers.push_back({ip, port});
+}
+
+void RelayHarness::hold(const std::string& host) {
+  std::lock_guard lock(resolver_->mu);
+  resolver_->held.insert(host);
+}
+
+int RelayHarness::blocked() {
+  std::lock_guard lock(resolver_->mu);
+  return resolver_->blocked;
+}
+
+void RelayHarness::release() {
+  std::lock_guard lock(resolver_->mu);
+  resolver_->held.clear();
+  resolver_->changed.notify_all();
 }
 
 int RelayHarness::controls(const std::string& org) const {

@@ -3,10 +3,13 @@
 // peers on loopback through the relay's resolver.
 #pragma once
 
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "relay/relay.h"
@@ -39,6 +42,23 @@ class TempDir {
 struct HarnessOptions {
   std::string email = kOwnerEmail;
   std::size_t clockPasses = 0;  // waits the manual clock lets pass at once
+  bool permitLoopback = true;   // stream targets on loopback (the test peers) pass the vetting
+  std::chrono::milliseconds controlIdleTimeout{0};  // 0: the relay's own figure
+  std::chrono::milliseconds dialTimeout{0};         // stream connects; 0: the relay's own
+  std::chrono::milliseconds lookupTimeout{0};       // 0: the relay's own figure
+  std::map<std::string, std::string> environment;   // proxies
+};
+
+// The relay's test resolver: names pointed at addresses, and names whose lookups block until
+// the test lets them go.
+struct TestResolver {
+  std::mutex mu;
+  std::condition_variable changed;
+  std::map<std::string, std::vector<relay::ResolvedAddress>> answers;
+  std::set<std::string> held;
+  int blocked = 0;  // lookups waiting in held names right now
+
+  std::optional<std::vector<relay::ResolvedAddress>> operator()(const std::string& host);
 };
 
 class RelayHarness {
@@ -48,6 +68,12 @@ class RelayHarness {
 
   // Points `host` (a name under a relay domain) at 127.0.0.1:port.
   void target(const std::string& host, unsigned short port);
+  // Lets the resolver answer `host` with these addresses, each with `port`.
+  void answer(const std::string& host, const std::vector<std::string>& ips, unsigned short port);
+  // Lookups of `host` block until release(); blocked() counts those waiting.
+  void hold(const std::string& host);
+  int blocked();
+  void release();
 
   // The simulator's relay view (GET /__control/relay).
   nlohmann::json view() const { return sim.control("GET", "/relay"); }
@@ -71,9 +97,7 @@ class RelayHarness {
   std::unique_ptr<relay::Relay> relay;
 
  private:
-  std::shared_ptr<std::map<std::string, unsigned short>> targets_ =
-      std::make_shared<std::map<std::string, unsigned short>>();
-  std::shared_ptr<std::mutex> targetsMu_ = std::make_shared<std::mutex>();
+  std::shared_ptr<TestResolver> resolver_ = std::make_shared<TestResolver>();
 };
 
 // The first `size` bytes of the simulator's pattern (byte i is i % 251).

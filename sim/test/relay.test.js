@@ -58,7 +58,15 @@ test("a control connection needs the session, one of the user's organisations an
   assert.equal(view.controls.length, 1);
   assert.deepEqual(
     { ...view.controls[0], user_id: undefined, headers: undefined },
-    { org: KLINIK, relay_id: RELAY_ID, label: "Kasir", user_id: undefined, headers: undefined },
+    {
+      org: KLINIK,
+      relay_id: RELAY_ID,
+      label: "Kasir",
+      pings: 0,
+      silent: false,
+      user_id: undefined,
+      headers: undefined,
+    },
   );
   assert.equal(view.controls[0].headers["x-client-type"], "mobile");
   assert.deepEqual(view.opened, { [KLINIK]: 1 });

@@ -132,15 +132,9 @@ TEST_F(MediaWindow, ShowsAnImageAndSeeksAVideoThroughTheLoopbackEndpoint) {
   launch({"--automation"}, {{"WEBKIT_INSPECTOR_SERVER", target}});
   WebDriverServer driver(target);
   WebDriverSession page(driver.url(), "pelaso-chat");
-  ASSERT_TRUE(pollUntil([&] {
-    try {
-      return page.execute(
-                 "return document.readyState === 'complete' && "
-                 "!!(window.webkit && window.webkit.messageHandlers.pelaso);") == true;
-    } catch (const WebDriverError&) {
-      return false;  // the first navigation is still under way
-    }
-  }));
+  ASSERT_TRUE(
+      page.waitUntilTrue("return document.readyState === 'complete' && "
+                         "!!(window.webkit && window.webkit.messageHandlers.pelaso);"));
 
   const auto result = page.executeAsync(kShowMedia, {kBatik});
   writeArtifact("window-media.png", page.screenshotPng());
@@ -180,15 +174,9 @@ TEST_F(MediaWindow, AServiceFileServedAsAWebPageRunsNoScript) {
   launch({"--automation"}, {{"WEBKIT_INSPECTOR_SERVER", target}});
   WebDriverServer driver(target);
   WebDriverSession page(driver.url(), "pelaso-chat");
-  ASSERT_TRUE(pollUntil([&] {
-    try {
-      return page.execute(
-                 "return document.readyState === 'complete' && "
-                 "!!(window.webkit && window.webkit.messageHandlers.pelaso);") == true;
-    } catch (const WebDriverError&) {
-      return false;
-    }
-  }));
+  ASSERT_TRUE(
+      page.waitUntilTrue("return document.readyState === 'complete' && "
+                         "!!(window.webkit && window.webkit.messageHandlers.pelaso);"));
   const auto result = page.executeAsync(kFrameServiceFile);
   ASSERT_TRUE(result.contains("ok")) << result.dump();
   EXPECT_EQ(result["ok"]["ran"], false) << result.dump();

@@ -70,15 +70,9 @@ TEST_F(ContentPolicy, BlocksWhatTheAppDoesNotServeAndKeepsWhatItNeeds) {
   launch({"--automation"}, {{"WEBKIT_INSPECTOR_SERVER", target}});
   WebDriverServer driver(target);
   WebDriverSession page(driver.url(), "pelaso-chat");
-  ASSERT_TRUE(pollUntil([&] {
-    try {
-      return page.execute(
-                 "return document.readyState === 'complete' && "
-                 "document.getElementById('bridge-transport')?.textContent === 'desktop';") == true;
-    } catch (const WebDriverError&) {
-      return false;
-    }
-  }));
+  ASSERT_TRUE(page.waitUntilTrue(
+      "return document.readyState === 'complete' && "
+      "document.getElementById('bridge-transport')?.textContent === 'desktop';"));
 
   const std::string outside = "http://127.0.0.1:" + std::to_string(freeLoopbackPort());
   const auto result = page.executeAsync(kAttempts, {outside});

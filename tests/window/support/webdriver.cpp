@@ -4,6 +4,7 @@
 
 #include "tests/window/support/free_port.h"
 #include "tests/window/support/http.h"
+#include "tests/window/support/poll.h"
 
 namespace pelaso::test {
 namespace {
@@ -82,6 +83,16 @@ json WebDriverSession::execute(std::string_view script, json args) {
 
 json WebDriverSession::executeAsync(std::string_view script, json args) {
   return command("POST", sessionUrl_ + "/execute/async", json{{"script", script}, {"args", args}});
+}
+
+bool WebDriverSession::waitUntilTrue(std::string_view script) {
+  return pollUntil([&] {
+    try {
+      return execute(script) == true;
+    } catch (const WebDriverError&) {
+      return false;
+    }
+  });
 }
 
 void WebDriverSession::click(std::string_view css) {

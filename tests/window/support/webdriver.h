@@ -52,6 +52,9 @@ class WebDriverSession {
   // Clicks the first element matching `css` the way a person does (a real pointer event, so the
   // page sees a user gesture); waits for a navigation the click starts.
   void click(std::string_view css);
+  // Polls `script` until it returns true; an error counts as "not yet" (the first navigation may
+  // still be under way).
+  bool waitUntilTrue(std::string_view script);
   // The whole view as PNG bytes (element screenshots come back black).
   std::string screenshotPng();
 

@@ -2,6 +2,7 @@
 
 #include "host/credentials.h"
 #include "host/media_methods.h"
+#include "host/startup_trace.h"
 #include "host/update/release.h"
 #include "platform/dialogs.h"
 #include "platform/embedded_assets.h"
@@ -39,29 +40,8 @@ App::App(AppConfig config)
   api_.setOrg(settings_.org_id);
   // Runs with the client's lock held during a refresh: read nothing from the client here.
   api_.setOnTokens([this](const std::string& refreshToken) { onTokens(refreshToken); });
-  relay_ = std::make_unique<relay::Relay>(
-      api_, relay::RelayOptions{
-                .readSettings =
-                    [this] {
-                      std::lock_guard lock(mu_);
-                      return relay::RelaySettings{settings_.relay_id, settings_.relay_enabled};
-                    },
-                .saveSettings =
-                    [this](const relay::SettingsChange& change) {
-                      relay::RelaySettings after;
-                      save([&](Settings& s) {
-                        after = {s.relay_id, s.relay_enabled};
-                        change(after);
-                        s.relay_id = after.id;
-                        s.relay_enabled = after.enabled;
-                      });
-                      return after;
-                    },
-                .emit = [this](std::string name,
-                               std::string payload) { emit(std::move(name), std::move(payload)); },
-                .stateChanged = [this] { tray_.update(relayView()); },
-            });
   exposeMethods();
+  traceStartup("methods exposed");
   try {
     mediaEndpoint_ = std::make_unique<platform::glib::MediaEndpoint>(
         [this](const platform::WebRequest& r, platform::ResponseWriter& out) {
@@ -70,6 +50,7 @@ App::App(AppConfig config)
   } catch (const std::exception&) {
     // No loopback port: pictures and files still load; video and audio cannot play.
   }
+  traceStartup("media endpoint made");
   exposeMediaMethods(
       bridge_,
       {.client = api_,
@@ -115,6 +96,7 @@ platform::ShellOptions App::shellOptions(bool startHidden, bool automation) {
   };
   o.onCall = [this](platform::PageCall call) { bridge_.dispatch(std::move(call)); };
   o.onStartup = [this](platform::ShellContext& ctx) { startup(ctx); };
+  o.onPageLoaded = [this] { pageLoaded(); };
   o.onShutdown = [this] { shutdown(); };
   o.onSecondInstance = [this] { focus(); };
   o.onFilesDropped = [this](const std::vector<std::string>& paths) { handedOut_.add(paths); };
@@ -123,17 +105,9 @@ platform::ShellOptions App::shellOptions(bool startHidden, bool automation) {
 }
 
 void App::startup(platform::ShellContext& ctx) {
+  traceStartup("shell started");
   if (ctx.pageNamesFiles()) handedOut_.allowEveryPath();
   ctx_.store(&ctx);
-  if (config_.makeTray) {
-    // Without a tray host the app still runs: launching it again brings the window back.
-    (void)tray_.start(config_.makeTray,
-                      trayMenu({[this] { focus(); }, [this] { Quit(); }}, appIconPng()),
-                      [this] { return relayView(); });
-  }
-  if (updater_) {
-    updater_->watch([this](const update::Release& r) { emit("update", update::releaseJson(r)); });
-  }
   if (config_.notifier) {
     // A click on a notification about a chat brings the window forward and opens that chat.
     config_.notifier->onClick([this](const platform::NotificationData& userData) {
@@ -143,6 +117,24 @@ void App::startup(platform::ShellContext& ctx) {
       }
     });
   }
+}
+
+void App::pageLoaded() {
+  traceStartup("page loaded");
+  // Held throughout: shutdown runs on this same thread, and a sign-in ending meanwhile waits.
+  std::lock_guard lock(lifecycle_);
+  if (quitting_) return;
+  if (config_.makeTray) {
+    // Without a tray host the app still runs: launching it again brings the window back.
+    (void)tray_.start(config_.makeTray,
+                      trayMenu({[this] { focus(); }, [this] { Quit(); }}, appIconPng()),
+                      [this] { return relayView(); });
+    traceStartup("tray made");
+  }
+  if (updater_) {
+    updater_->watch([this](const update::Release& r) { emit("update", update::releaseJson(r)); });
+  }
+  traceStartup("deferred start done");
 }
 
 void App::shutdown() {
@@ -159,7 +151,11 @@ void App::shutdown() {
   (void)bridge_.close(std::chrono::steady_clock::now() + kCallsDeadline);
   // Only then the loops that report to the page, and the rest.
   live(false);
-  relay_->stop();
+  {
+    std::lock_guard lock(relayMu_);
+    relayClosed_ = true;  // no relay is made from here on
+    if (relay_) relay_->stop();
+  }
   tray_.end();
   if (updater_) updater_->stop();
   if (config_.notifier) config_.notifier->onClick({});
@@ -230,8 +226,71 @@ void App::emit(std::string name, std::optional<std::string> payloadJson) {
 // Never called with mu_ held: the feeds take it themselves.
 void App::live(bool on) { feeds_.live(on); }
 
-void App::syncRelay() { relay_->sync(); }
+void App::syncRelay() {
+  // A relay never made is not running: it is made only once relaying is switched on.
+  if (!madeRelay() && !readRelaySettings().enabled) return;
+  if (auto* r = relay()) r->sync();
+}
 
-RelayView App::relayView() const { return {settings().relay_enabled, relay_->online()}; }
+RelayView App::relayView() const {
+  auto* r = madeRelay();
+  return {settings().relay_enabled, r && r->online()};
+}
+
+relay::RelayState App::RelayState() {
+  if (auto* r = madeRelay()) return r->state();
+  // Not made yet: nothing is connected, and the identity needs no network.
+  return {
+      .enabled = readRelaySettings().enabled,
+      .online = false,
+      .id = relay::relayID([this] { return readRelaySettings(); },
+                           [this](const relay::SettingsChange& c) { return saveRelaySettings(c); }),
+      .label = relay::relayLabel({})};
+}
+
+relay::RelayState App::SetRelay(bool on) {
+  auto* r = relay();
+  if (!r) throw Error("aplikasi sedang ditutup");
+  return r->set(on);
+}
+
+relay::RelaySettings App::readRelaySettings() const {
+  std::lock_guard lock(mu_);
+  return {settings_.relay_id, settings_.relay_enabled};
+}
+
+relay::RelaySettings App::saveRelaySettings(const relay::SettingsChange& change) {
+  relay::RelaySettings after;
+  save([&](Settings& s) {
+    after = {s.relay_id, s.relay_enabled};
+    change(after);
+    s.relay_id = after.id;
+    s.relay_enabled = after.enabled;
+  });
+  return after;
+}
+
+relay::Relay* App::madeRelay() const {
+  std::lock_guard lock(relayMu_);
+  return relay_.get();
+}
+
+relay::Relay* App::relay() {
+  std::lock_guard lock(relayMu_);
+  if (relayClosed_) return nullptr;
+  if (!relay_) {
+    relay_ = std::make_unique<relay::Relay>(
+        api_,
+        relay::RelayOptions{
+            .readSettings = [this] { return readRelaySettings(); },
+            .saveSettings =
+                [this](const relay::SettingsChange& change) { return saveRelaySettings(change); },
+            .emit = [this](std::string name,
+                           std::string payload) { emit(std::move(name), std::move(payload)); },
+            .stateChanged = [this] { tray_.update(relayView()); },
+        });
+  }
+  return relay_.get();
+}
 
 }  // namespace pelaso

@@ -59,8 +59,10 @@ class App {
   // The window shell's options for this app. startHidden: "--hidden" was given.
   platform::ShellOptions shellOptions(bool startHidden, bool automation = false);
 
-  // Shell hooks; run on the shell's thread.
+  // Shell hooks; run on the shell's thread. startup takes the shell's context; pageLoaded starts
+  // what waits until the page is shown (the tray, the update watcher) unless shutdown has begun.
   void startup(platform::ShellContext& ctx);
+  void pageLoaded();
   void shutdown();
 
   // Unminimises and shows the window; nothing before startup. Any thread.
@@ -91,8 +93,8 @@ class App {
   void SetUnread(long long count);
 
   // This PC as a relay: its state for the page, and the switch (stored, then applied).
-  relay::RelayState RelayState() { return relay_->state(); }
-  relay::RelayState SetRelay(bool on) { return relay_->set(on); }
+  relay::RelayState RelayState();
+  relay::RelayState SetRelay(bool on);
 
   service::Client& api() { return api_; }
   Bridge& bridge() { return bridge_; }
@@ -112,6 +114,12 @@ class App {
   void syncRelay();
   // What the tray shows about the relay.
   RelayView relayView() const;
+  // The relay, made on first use (its network and lookup threads and TLS set-up wait until the
+  // relay is wanted); nullptr once shutdown has begun. madeRelay: the relay if made, else null.
+  relay::Relay* relay();
+  relay::Relay* madeRelay() const;
+  relay::RelaySettings readRelaySettings() const;
+  relay::RelaySettings saveRelaySettings(const relay::SettingsChange& change);
 
   // Runs `start` (the feeds, the relay) unless shutdown has begun; throws "aplikasi sedang
   // ditutup" then. A sign-in that ends after Quit starts nothing.
@@ -139,6 +147,8 @@ class App {
   std::optional<live::DesktopAlerts> alerts_;
   TrayController tray_;
   std::optional<update::Updater> updater_;
+  mutable std::mutex relayMu_;  // guards relay_ and relayClosed_ (not held while the relay runs)
+  bool relayClosed_ = false;    // shutdown has stopped the relay
   std::unique_ptr<relay::Relay> relay_;
   live::LiveFeeds feeds_;  // its threads stop before anything they use goes away
   // Last: the page's calls end before anything they use goes away (the network workers first,

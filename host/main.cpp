@@ -7,6 +7,7 @@
 
 #include "build_config.h"
 #include "host/app.h"
+#include "host/startup_trace.h"
 #include "platform/gtk/ayatana_tray.h"
 #include "platform/gtk/browser_launcher.h"
 #include "platform/gtk/freedesktop_notifier.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
   }
   // A page that stops reading a streamed answer closes its pipe: the write fails instead.
   std::signal(SIGPIPE, SIG_IGN);
+  pelaso::traceStartup("main");
 
   auto secrets = pelaso::platform::makeLibsecretStore();
   // Made before App so it outlives it; clicks arrive on the GTK main loop.
@@ -101,6 +103,7 @@ int main(int argc, char** argv) {
   const bool browserMode = servePort(argc, argv).has_value() && pelaso::build::devTools;
   if (!browserMode) config.makeTray = &pelaso::platform::gtk::startAyatanaTray;
   pelaso::App app(std::move(config));
+  pelaso::traceStartup("app made");
 
   const bool hidden = hasArgument(argc, argv, "--hidden");
   const bool automation = pelaso::build::devTools && hasArgument(argc, argv, "--automation");

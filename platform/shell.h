@@ -98,6 +98,10 @@ struct ShellOptions {
   // Runs on the shell's thread; must not block (hand the work to a worker).
   std::function<void(PageCall)> onCall;
   std::function<void(ShellContext&)> onStartup;
+  // Runs once on the shell's thread after onStartup, when the page has first loaded and its
+  // first frame had its turn (or after a time limit when it does not load): start-up work that
+  // can wait goes here. Never runs once the shell is quitting.
+  std::function<void()> onPageLoaded;
   std::function<void()> onShutdown;
   // The program was launched again while running.
   std::function<void()> onSecondInstance;

@@ -262,6 +262,8 @@ std::optional<std::string> BrowserShell::run(const ShellOptions& options) {
   }
   if (announce_) announce_(guard_->entryUrl());
   if (options.onStartup) options.onStartup(*this);
+  // No window to paint first: the work that waits for the page starts with the loop.
+  if (options.onPageLoaded) options.onPageLoaded();
   g_main_loop_run(loop_);
   if (options.onShutdown) options.onShutdown();
   for (guint s : signals) g_source_remove(s);

@@ -74,6 +74,8 @@ class GtkShell final : public Shell, public ShellContext {
   void createWindow();
   WebKitWebContext* createContext();
   void enableAutomation(WebKitWebContext* context);
+  void schedulePageLoaded(guint delayMs);
+  void cancelPageLoaded();
 
   const ShellOptions* options_ = nullptr;
   GtkApplication* app_ = nullptr;
@@ -84,7 +86,32 @@ class GtkShell final : public Shell, public ShellContext {
   std::unique_ptr<Dialogs> dialogs_;
   gtk::PageRecovery recovery_;
   bool started_ = false;
+  guint pageLoadedSource_ = 0;  // the pending onPageLoaded: its idle, or the time limit before it
+  bool pageLoadedRan_ = false;
 };
+
+// Work that waits for the page runs this long after start at the latest.
+constexpr guint kPageLoadedLimitMs = 10000;
+
+// (Re)schedules onPageLoaded: at low priority, after pending redraws, when delayMs is 0.
+void GtkShell::schedulePageLoaded(guint delayMs) {
+  if (pageLoadedRan_ || !options_->onPageLoaded) return;
+  cancelPageLoaded();
+  auto run = +[](gpointer data) -> gboolean {
+    auto* self = static_cast<GtkShell*>(data);
+    self->pageLoadedSource_ = 0;
+    self->pageLoadedRan_ = true;
+    self->options_->onPageLoaded();
+    return G_SOURCE_REMOVE;
+  };
+  pageLoadedSource_ = delayMs == 0 ? g_idle_add_full(G_PRIORITY_LOW, run, this, nullptr)
+                                   : g_timeout_add(delayMs, run, this);
+}
+
+void GtkShell::cancelPageLoaded() {
+  if (pageLoadedSource_ != 0) g_source_remove(pageLoadedSource_);
+  pageLoadedSource_ = 0;
+}
 
 std::optional<std::string> GtkShell::run(const ShellOptions& options) {
   options_ = &options;
@@ -121,6 +148,7 @@ std::optional<std::string> GtkShell::run(const ShellOptions& options) {
   char* argv[] = {program, nullptr};
   g_application_run(G_APPLICATION(app_), 1, argv);
   for (guint source : signalSources) g_source_remove(source);
+  cancelPageLoaded();  // quit before the page loaded: what waited for it never starts
 
   dialogs_.reset();  // answers a dialog still open as cancelled
   bridge_.reset();
@@ -145,6 +173,7 @@ int GtkShell::onCommandLine(GApplication* app, GApplicationCommandLine* cmdline,
   self->createWindow();
   self->dialogs_ = gtk::makeGtkDialogs([self] { return GTK_WINDOW(self->window_); });
   if (self->options_->onStartup) self->options_->onStartup(*self);
+  self->schedulePageLoaded(kPageLoadedLimitMs);
   return 0;
 }
 
@@ -224,7 +253,10 @@ void GtkShell::createWindow() {
                    G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                      auto* self = static_cast<GtkShell*>(data);
                      if (event == WEBKIT_LOAD_STARTED) self->bridge_->pageLoading();
-                     if (event == WEBKIT_LOAD_FINISHED) self->recovery_.pageLoaded();
+                     if (event == WEBKIT_LOAD_FINISHED) {
+                       self->recovery_.pageLoaded();
+                       self->schedulePageLoaded(0);
+                     }
                    }),
                    this);
   // The page's process ended (a crash, the memory limit): show the page again. The session lives

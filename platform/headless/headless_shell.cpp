@@ -11,6 +11,8 @@ std::optional<std::string> HeadlessShell::run(const ShellOptions& options) {
     title_ = options.title;
   }
   if (options.onStartup) options.onStartup(*this);
+  // No page to wait for; tests that order things against the page's load hold it back.
+  if (options.onPageLoaded && !holdPageLoad_) options.onPageLoaded();
   {
     std::unique_lock lock(mu_);
     started_ = true;

@@ -34,6 +34,9 @@ class HeadlessShell final : public Shell, public ShellContext {
   // The dialogs the app gets (tests script their answers); none by default.
   void setDialogs(Dialogs* dialogs);
 
+  // Keeps onPageLoaded from running after onStartup (tests run it themselves). Before run().
+  void holdPageLoad() { holdPageLoad_ = true; }
+
   // Called for every emitted event, on the emitting thread (browser mode forwards them).
   void setEventSink(std::function<void(const Event&)> sink);
 
@@ -52,6 +55,7 @@ class HeadlessShell final : public Shell, public ShellContext {
   mutable std::condition_variable cv_;
   bool quit_ = false;
   bool started_ = false;
+  bool holdPageLoad_ = false;
   bool visible_ = false;
   int shows_ = 0;
   std::string title_;

@@ -36,6 +36,11 @@ std::size_t WorkerPool::threadCount() {
   return threads_.size();
 }
 
+std::size_t WorkerPool::idleCount() {
+  std::lock_guard lock(mu_);
+  return idle_;
+}
+
 void WorkerPool::run(std::stop_token stop) {
   while (true) {
     std::function<void()> task;

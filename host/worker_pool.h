@@ -23,8 +23,9 @@ class WorkerPool {
   // Thread-safe. Starts another thread when none is free and the limit is not reached.
   void post(std::function<void()> task);
 
-  // The threads started so far. Thread-safe.
+  // The threads started so far, and those of them waiting for a task. Thread-safe.
   std::size_t threadCount();
+  std::size_t idleCount();
 
  private:
   void run(std::stop_token stop);

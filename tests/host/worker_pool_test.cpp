@@ -23,7 +23,8 @@ TEST(WorkerPool, StartsNoThreadUntilWorkArrivesAndReusesAnIdleOne) {
     std::promise<std::thread::id> done;
     pool.post([&] { done.set_value(std::this_thread::get_id()); });
     ran.insert(done.get_future().get());
-    std::this_thread::sleep_for(50ms);  // the thread is back waiting before the next call
+    // The next call comes once the thread is back waiting.
+    while (pool.idleCount() == 0) std::this_thread::sleep_for(1ms);
   }
   EXPECT_EQ(pool.threadCount(), 1u);
   EXPECT_EQ(ran.size(), 1u);

@@ -1,7 +1,7 @@
 // Idle cost of the signed-in window: CPU time of the real window's process tree (the program
 // and its WebKit helper processes) while the inbox is shown and nothing happens (no demo
 // frames), and while the window is hidden to the tray; beside it Chromium showing the same
-// page through the browser mode as an app window (`--app=`), shown and then unmapped.
+// page through the browser mode as an app window (`--app=`), shown and then minimised and unmapped.
 //   node bench/idle/bench.mjs [--seconds 120] [--settle 20] [--runs 2] [--programs window,chromium]
 //   node bench/idle/bench.mjs --programs window --window-env WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR=1
 // One sign-in through the window stores the session in the keyring; each run then starts the
@@ -171,8 +171,9 @@ async function idleWindow(sim, run) {
 /**
  * Chromium showing the browser mode's page as an app window, signed in through playwright,
  * which then lets go (the DevTools port stays open, nothing is attached while measuring).
- * Hidden: its window unmapped, as a window hidden to a tray is; the page's visibility is read
- * afterwards.
+ * Hidden: minimised through the DevTools protocol and its window unmapped, as a window hidden to
+ * a tray is. With no window manager under Xvfb Chromium may still report the page visible, so
+ * the page's visibility is read afterwards and printed.
  */
 async function idleChromium(run) {
   const chromium = await startChromium(values.email, DEMO_PASSWORD);
@@ -184,6 +185,9 @@ async function idleChromium(run) {
     await chromium.detach();
     await sleep(SETTLE_MS);
     const shown = await cpuPerMinute(chromium.root, SECONDS);
+    await chromium.attach();
+    await chromium.minimise();
+    await chromium.detach();
     const windows = visibleWindows(chromium.root);
     for (const id of windows) execFileSync("xdotool", ["windowunmap", id]);
     await waitFor(() => visibleWindows(chromium.root).length === 0, {
@@ -260,7 +264,7 @@ printTable(
       ...cells("chromium", "shown"),
     ],
     [
-      "hidden (window: to the tray; Chromium: unmapped)",
+      "hidden (window: to the tray; Chromium: minimised, unmapped)",
       ...cells("window", "hidden"),
       ...cells("chromium", "hidden"),
     ],

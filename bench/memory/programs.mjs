@@ -119,7 +119,13 @@ export async function startChromium(email, password) {
       name: "chromium",
       root: child.pid,
       evaluate: (expression) => page.evaluate(expression),
-      signIn: () => signIn(page, email, password),
+      // The browser mode's host may come up signed in from a session in the keyring.
+      async signIn() {
+        const form = page.getByLabel("Email", { exact: true });
+        const inbox = page.getByRole("listbox", { name: "Daftar chat" });
+        await form.or(inbox).first().waitFor();
+        if (await form.isVisible()) await signIn(page, email, password);
+      },
       alive: () => !child.exit,
       /** Leaves the browser running with nothing attached (the DevTools port stays open). */
       async detach() {
@@ -128,6 +134,16 @@ export async function startChromium(email, password) {
       },
       async attach() {
         page = await attach();
+      },
+      /** Asks the browser to minimise its window (the DevTools protocol's window state). */
+      async minimise() {
+        const cdp = await page.context().newCDPSession(page);
+        const { windowId } = await cdp.send("Browser.getWindowForTarget");
+        await cdp.send("Browser.setWindowBounds", {
+          windowId,
+          bounds: { windowState: "minimized" },
+        });
+        await cdp.detach();
       },
       async stop() {
         await browser?.close().catch(() => {});

@@ -28,6 +28,9 @@ PELASO_BUILD_DIR="$build" "$top/bench/relay/run.sh"
 echo "== inbox page"
 PELASO_BUILD_DIR="$build" "$top/bench/inbox/run.sh"
 
+echo "== memory beside Chromium"
+PELASO_BUILD_DIR="$build" "$top/bench/memory/run.sh"
+
 echo "== report charts"
 "$top/bench/charts/run.sh"
 

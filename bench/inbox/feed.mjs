@@ -16,7 +16,7 @@ const INCOMING_ONLY = { incoming: 1, receipts: 0, viewers: 0 };
 const OTHERS_ONLY = { incoming: 0, receipts: 1, viewers: 1 };
 
 /** Control calls, each with the frames it makes, cycling through `mix`. */
-function* frameCalls({ deviceJid, chats, openJid, ownIds }, mix) {
+export function* frameCalls({ deviceJid, chats, openJid, ownIds }, mix) {
   let n = 0;
   for (let cycle = 0; ; cycle += 1) {
     for (let k = 0; k < mix.incoming; k += 1, n += 1) {

@@ -19,6 +19,7 @@
 #include "platform/gtk/page_bridge.h"
 #include "platform/gtk/page_recovery.h"
 #include "platform/gtk/scheme_handler.h"
+#include "platform/gtk/web_footprint.h"
 #include "platform/paths.h"
 
 namespace pelaso::platform {
@@ -190,9 +191,8 @@ WebKitWebContext* GtkShell::createContext() {
   // Without its own data folders the view forgets local storage between runs.
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  WebKitWebContext* context = gtk::makeLeanWebContext(manager);
   g_object_unref(manager);
-  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   scheme_ = std::make_unique<gtk::SchemeHandler>(options_->fallback,
                                                  pageContentPolicy(options_->mediaOrigin));
   scheme_->install(context);
@@ -236,6 +236,7 @@ void GtkShell::createWindow() {
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  gtk::limitFootprint(settings);
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings",

@@ -12,3 +12,14 @@ add_compile_options(-fsanitize=${PELASO_SANITIZE} -fno-sanitize-recover=all -fno
 add_link_options(-fsanitize=${PELASO_SANITIZE})
 # -O1 with line tables: quicker to build than the release flags, and reports name file and line.
 add_compile_options(-O1 -g1)
+# GCC 12 at -O1 takes Asio's coroutine frame allocator for a mismatched new/delete pair; the
+# sanitizer checks real mismatches at run time (alloc_dealloc_mismatch), so the warning goes.
+add_compile_options(-Wno-mismatched-new-delete)
+# Instrumented code defeats GCC's flow analysis: std::regex and std::function inside it come out
+# "maybe uninitialized"; the sanitizers themselves check what is really read.
+add_compile_options(-Wno-maybe-uninitialized)
+if(PELASO_SANITIZE STREQUAL "thread")
+  # ThreadSanitizer cannot model a bare fence; Asio's handler queues are ordered by their mutexes,
+  # which it does see.
+  add_compile_definitions(BOOST_ASIO_DISABLE_FENCED_BLOCK)
+endif()

@@ -12,6 +12,7 @@
 
 #include "fuzz_check.h"
 #include "service/call_bridge.h"
+#include "service/hex_digit.h"
 
 namespace {
 
@@ -47,20 +48,14 @@ std::string removeDotSegments(std::string in) {
   return out;
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Escapes decoded; a broken escape stays as it is.
 std::string decodeEscapes(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-        hexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+    if (text[i] == '%' && i + 2 < text.size() && pelaso::service::hexDigitValue(text[i + 1]) >= 0 &&
+        pelaso::service::hexDigitValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(pelaso::service::hexDigitValue(text[i + 1]) * 16 +
+                               pelaso::service::hexDigitValue(text[i + 2]));
       i += 2;
     } else {
       out += text[i];

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "service/error.h"
+#include "service/hex_digit.h"
 
 namespace pelaso::live {
 
@@ -38,19 +39,13 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string percentDecode(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-        hexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+    if (text[i] == '%' && i + 2 < text.size() && service::hexDigitValue(text[i + 1]) >= 0 &&
+        service::hexDigitValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(service::hexDigitValue(text[i + 1]) * 16 +
+                               service::hexDigitValue(text[i + 2]));
       i += 2;
     } else {
       out += text[i];

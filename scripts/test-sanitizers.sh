@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The C++ tests under the sanitizers, each kind in a build folder of its own (-O1, no benchmarks,
-# no real-window tests, so both builds fit a CI run on two cores):
+# The C++ tests under the sanitizers, each kind in a build folder of its own (-O1, unity build, no
+# benchmarks, no real-window tests, so both builds fit a CI run on two cores):
 #   scripts/test-sanitizers.sh asan   every C++ test under AddressSanitizer + UndefinedBehaviorSanitizer
 #   scripts/test-sanitizers.sh tsan   the live, relay and client tests under ThreadSanitizer
 # Runs inside scripts/desktop-session.sh like the other C++ tests. Build folders: build-asan and
@@ -18,6 +18,7 @@ build() {  # <kind> <folder> [targets...]
   . "$top/scripts/ccache-env.sh"
   cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELASO_WERROR=ON \
     -DPELASO_BUILD_TESTS=ON -DPELASO_BUILD_BENCH=OFF -DPELASO_SANITIZE="$kind" \
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 \
     -DPELASO_API_URL="$test_service" \
     -DPELASO_UPDATE_URL="$test_service/releases/latest.json" >/dev/null
   cmake --build "$dir" -j"$(nproc)" "${targets[@]}"

@@ -2,15 +2,10 @@
 
 #include <vector>
 
+#include "service/hex_digit.h"
+
 namespace pelaso::service {
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
@@ -23,8 +18,8 @@ std::optional<std::string> decode(std::string_view path) {
     char c = path[i];
     if (c == ' ' || isControl(static_cast<unsigned char>(c))) return std::nullopt;
     if (c == '%') {
-      const int hi = i + 2 < path.size() ? hexValue(path[i + 1]) : -1;
-      const int lo = hi >= 0 ? hexValue(path[i + 2]) : -1;
+      const int hi = i + 2 < path.size() ? hexDigitValue(path[i + 1]) : -1;
+      const int lo = hi >= 0 ? hexDigitValue(path[i + 2]) : -1;
       if (lo < 0) return std::nullopt;
       c = static_cast<char>(hi * 16 + lo);
       if (isControl(static_cast<unsigned char>(c))) return std::nullopt;

@@ -10,16 +10,14 @@
 
 #include "platform/gtk/browser_launcher.h"
 #include "tests/host/temp_dir.h"
+#include "tests/support/text_file.h"
 
 namespace pelaso {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::readFile;
 
 void writeScript(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());

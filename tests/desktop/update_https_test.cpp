@@ -5,20 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "service/error.h"
+#include "tests/desktop/support/error_of.h"
 #include "tests/desktop/support/release_server.h"
 #include "tests/desktop/support/tls_front.h"
 
 namespace pelaso::test {
 namespace {
-
-std::string errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "";
-}
 
 // "" expects success; otherwise the error starts with `expected`.
 void expectError(const std::string& error, std::string_view expected) {

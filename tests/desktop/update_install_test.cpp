@@ -11,6 +11,7 @@
 #include "host/update/download_file.h"
 #include "service/error.h"
 #include "tests/desktop/support/release_server.h"
+#include "tests/support/text_file.h"
 
 namespace pelaso::test {
 namespace {
@@ -22,11 +23,6 @@ std::string installError(update::Updater& updater) {
     return e.what();
   }
   return "";
-}
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Everything under `dir`, folders and files.

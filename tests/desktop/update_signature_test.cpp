@@ -7,6 +7,7 @@
 
 #include "host/files/base64.h"
 #include "service/error.h"
+#include "tests/desktop/support/error_of.h"
 #include "tests/desktop/support/manifest_signer.h"
 #include "tests/desktop/support/release_server.h"
 
@@ -35,15 +36,6 @@ class SignedManifest : public UpdaterTest {
     });
   }
 };
-
-std::string errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "";
-}
 
 TEST_F(SignedManifest, OnlyAValidSignatureOverTheExactBytesLetsTheReleaseThrough) {
   const auto signer = ManifestSigner::testKey();

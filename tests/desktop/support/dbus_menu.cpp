@@ -6,7 +6,7 @@ namespace pelaso::test {
 
 namespace {
 
-constexpr const char* kInterface = "com.canonical.dbusmenu";
+constexpr const char* kMenuInterface = "com.canonical.dbusmenu";
 
 MenuEntry readEntry(GVariant* item) {
   MenuEntry entry;
@@ -35,7 +35,7 @@ DbusMenu::DbusMenu(SessionBus& bus, std::string busName, std::string path)
 std::vector<MenuEntry> DbusMenu::entries() {
   std::vector<MenuEntry> out;
   const gchar* const noProperties[] = {nullptr};
-  Variant reply = bus_.call(busName_, path_, kInterface, "GetLayout",
+  Variant reply = bus_.call(busName_, path_, kMenuInterface, "GetLayout",
                             g_variant_new("(ii^as)", 0, -1, noProperties), "(u(ia{sv}av))");
   if (!reply) return out;
   guint32 revision = 0;
@@ -63,7 +63,7 @@ std::optional<MenuEntry> DbusMenu::find(const std::string& label) {
 
 bool DbusMenu::click(int id) {
   std::string error;
-  Variant reply = bus_.call(busName_, path_, kInterface, "Event",
+  Variant reply = bus_.call(busName_, path_, kMenuInterface, "Event",
                             g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0u),
                             nullptr, &error);
   return reply != nullptr;

@@ -6,7 +6,7 @@ namespace pelaso::test {
 
 namespace {
 
-constexpr const char* kInterface = "org.kde.StatusNotifierWatcher";
+constexpr const char* kWatcherInterface = "org.kde.StatusNotifierWatcher";
 constexpr const char* kPath = "/StatusNotifierWatcher";
 constexpr const char* kIntrospection = R"(
 <node>
@@ -37,13 +37,13 @@ StatusNotifierWatcher::StatusNotifierWatcher() {
   static const GDBusInterfaceVTable kVTable = {
       &StatusNotifierWatcher::onCall, &StatusNotifierWatcher::onGetProperty, nullptr, {}};
   registration_ = g_dbus_connection_register_object(
-      bus_.connection(), kPath, g_dbus_node_info_lookup_interface(node, kInterface), &kVTable, this,
-      nullptr, nullptr);
+      bus_.connection(), kPath, g_dbus_node_info_lookup_interface(node, kWatcherInterface),
+      &kVTable, this, nullptr, nullptr);
   g_dbus_node_info_unref(node);
   if (registration_ == 0) throw std::runtime_error("cannot export the watcher");
 
   ownership_ = g_bus_own_name_on_connection(
-      bus_.connection(), kInterface, G_BUS_NAME_OWNER_FLAGS_NONE,
+      bus_.connection(), kWatcherInterface, G_BUS_NAME_OWNER_FLAGS_NONE,
       [](GDBusConnection*, const gchar*, gpointer self) {
         static_cast<StatusNotifierWatcher*>(self)->owned_ = true;
       },
@@ -67,7 +67,7 @@ void StatusNotifierWatcher::onCall(GDBusConnection* connection, const gchar* sen
   // Only this process's items: another test's tray on the same bus is none of ours.
   if (g_str_equal(method, "RegisterStatusNotifierItem") && sender == self->process_.uniqueName()) {
     self->items_.push_back({sender, service});
-    g_dbus_connection_emit_signal(connection, nullptr, kPath, kInterface,
+    g_dbus_connection_emit_signal(connection, nullptr, kPath, kWatcherInterface,
                                   "StatusNotifierItemRegistered", g_variant_new("(s)", service),
                                   nullptr);
   }

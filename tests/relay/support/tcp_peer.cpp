@@ -23,7 +23,7 @@ using tcp = asio::ip::tcp;
 using asio::use_awaitable;
 
 // Long enough to outlast any test; time_point::max() would overflow in the timer queue.
-constexpr std::chrono::hours kForever{24 * 365};
+constexpr std::chrono::hours kNeverDue{24 * 365};
 
 struct TcpPeer::Impl {
   explicit Impl(TcpPeerOptions o)
@@ -46,7 +46,7 @@ struct TcpPeer::Impl {
       for (auto* timer : gated) timer->cancel();
       co_return;
     }
-    asio::steady_timer timer(io, kForever);
+    asio::steady_timer timer(io, kNeverDue);
     const auto entry = gated.insert(gated.end(), &timer);
     boost::system::error_code ignored;
     co_await timer.async_wait(asio::redirect_error(use_awaitable, ignored));

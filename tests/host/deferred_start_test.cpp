@@ -135,6 +135,9 @@ TEST_F(DeferredStart, RelayStateNeedsNoRelayAndKeepsItsIdentifier) {
   const relay::RelayState after = app->SetRelay(false);
   EXPECT_EQ(after.id, before.id);
   EXPECT_EQ(app->RelayState().id, before.id);
+
+  app->Quit();  // before the app goes: the shell's quit would call into it
+  EXPECT_EQ(running.get(), std::nullopt);
 }
 
 }  // namespace

@@ -100,8 +100,8 @@ TEST_F(RelayApp, FollowsTheSwitchAndTheSessionAndKeepsItsIdentifier) {
     app->SelectOrg(orgs[1]["id"]);
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(sim.control("GET", "/__control/relay?brief=1")["opened"].size(), 2u);
-    for (const auto& [org, count] :
-         sim.control("GET", "/__control/relay?brief=1")["opened"].items()) {
+    const auto listing = sim.control("GET", "/__control/relay?brief=1");
+    for (const auto& [org, count] : listing["opened"].items()) {
       EXPECT_EQ(count, 1) << org << " was not reconnected";
     }
 

@@ -76,6 +76,10 @@ int main(int argc, char** argv) {
   }
   // A page that stops reading a streamed answer closes its pipe: the write fails instead.
   std::signal(SIGPIPE, SIG_IGN);
+  // WebKit's machine-wide memory watcher wakes the program every few seconds all day long; the
+  // web process's own limit still makes the page shed caches as it grows. Set while no other
+  // thread runs; a value the user set stays.
+  ::setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", 0);
   pelaso::traceStartup("main");
 
   auto secrets = pelaso::platform::makeLibsecretStore();

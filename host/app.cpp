@@ -215,7 +215,11 @@ Settings App::settings() const {
 void App::onTokens(const std::string& refreshToken) {
   // Runs with the client's lock held during a refresh: the store is written after it is let go.
   credentials_.post(refreshToken);
-  if (refreshToken.empty()) emit("auth:expired");
+  if (!refreshToken.empty()) {
+    signedOut_ = false;
+  } else if (!signedOut_) {
+    emit("auth:expired");
+  }
 }
 
 void App::emit(std::string name, std::optional<std::string> payloadJson) {

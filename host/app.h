@@ -132,6 +132,9 @@ class App {
   // Held shared while the shell's context is used off its thread; shutdown takes it alone to
   // let go of the context, which dies soon after, while relay and feed threads may still report.
   std::shared_mutex shellUse_;
+  // Set by Logout until the next session's tokens: a request still in flight then, refused by the
+  // service, ends a session the user already closed and tells the page nothing.
+  std::atomic<bool> signedOut_{false};
   service::Client api_;
   CredentialWriter credentials_;
   mutable std::mutex mu_;  // guards settings_

@@ -71,6 +71,7 @@ std::string App::Login(const std::string& /*server: always the build's address*/
 }
 
 void App::Logout() {
+  signedOut_ = true;
   live(false);
   try {
     api_.callEnv("POST", "/api/auth/logout", {});

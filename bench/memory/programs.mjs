@@ -10,6 +10,7 @@ import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
 import { makeAppDirs } from "../../e2e/support/app-dirs.js";
+import { CHROMIUM_FLAGS as E2E_CHROMIUM_FLAGS } from "../../e2e/support/chromium.js";
 import { CHROMIUM } from "../../e2e/support/config.js";
 import { startBrowserHost } from "../../e2e/support/host.js";
 import { waitFor } from "../../e2e/support/poll.js";
@@ -25,15 +26,9 @@ const { chromium: playwright } = createRequire(
 const SCRIPT_LIMIT_MS = 180_000;
 // The window's default size, so both pages lay out the same.
 const WINDOW_SIZE = "1180,760";
-// The flags the end-to-end tests give Chromium, plus its own profile and DevTools port.
+// The end-to-end tests' flags, plus what an app window of the window's size needs.
 export const CHROMIUM_FLAGS = [
-  "--no-sandbox",
-  "--disable-gpu",
-  "--disable-quic",
-  "--no-first-run",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
+  ...E2E_CHROMIUM_FLAGS,
   "--no-default-browser-check",
   "--password-store=basic",
   `--window-size=${WINDOW_SIZE}`,

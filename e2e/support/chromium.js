@@ -2,7 +2,8 @@
 import { chromium } from "playwright-core";
 import { CHROMIUM } from "./config.js";
 
-const FLAGS = [
+// Also the base of the benchmarks' app windows.
+export const CHROMIUM_FLAGS = [
   "--no-sandbox",
   "--disable-gpu",
   "--disable-quic",
@@ -13,5 +14,5 @@ const FLAGS = [
 ];
 
 export function launchChromium() {
-  return chromium.launch({ executablePath: CHROMIUM, headless: true, args: FLAGS });
+  return chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
 }

@@ -1,7 +1,11 @@
 #include "relay/name_lookup.h"
 
+#ifdef _WIN32
+#include <ws2tcpip.h>
+#else
 #include <netdb.h>
 #include <sys/socket.h>
+#endif
 
 #include <atomic>
 #include <boost/asio/post.hpp>

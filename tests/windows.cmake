@@ -39,6 +39,9 @@ target_link_libraries(client_tests PRIVATE pelaso_service pelaso_test_http_peer 
 pelaso_windows_tests(client_tests "")
 
 add_executable(live_unit_tests
+  ${dir}/live/support/event_log.cpp
+  ${dir}/live/support/ports.cpp
+  ${dir}/live/feed_socket_test.cpp
   ${dir}/live/feed_address_test.cpp
   ${dir}/live/json_message_test.cpp
   ${dir}/live/proxy_env_test.cpp

@@ -7,7 +7,6 @@
 #   PELASO_WINDOWS_DEPS_CACHE: where prefixes live (default ~/.cache/pelaso-windows-deps)
 #   PELASO_JOBS: parallel jobs (default: the cores, at most 4)
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
 cache=${PELASO_WINDOWS_DEPS_CACHE:-$HOME/.cache/pelaso-windows-deps}
 jobs=${PELASO_JOBS:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}
 host=x86_64-w64-mingw32
@@ -35,8 +34,20 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/pelaso-windows-deps.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 rm -rf "$prefix"
 mkdir -p "$prefix/include" "$prefix/lib/cmake"
-(cd "$work" && for s in "${sources[@]}"; do apt-get source -qq "$s" >/dev/null; done)
 src_dir() { find "$work" -maxdepth 1 -type d -name "$1-*" | head -n1; }
+# Each step's output goes to a log of its own, shown only when the step fails.
+logged() {  # name, command...
+  local name=$1
+  shift
+  if ! "$@" >"$work/$name.log" 2>&1; then
+    tail -n 40 "$work/$name.log" >&2
+    echo "windows deps: $name failed" >&2
+    exit 1
+  fi
+}
+
+cd "$work"
+for s in "${sources[@]}"; do logged "source-$s" apt-get source -qq "$s"; done
 
 # A toolchain file for the CMake-built libraries; the project has its own (cmake/).
 cat >"$work/toolchain.cmake" <<TOOLCHAIN
@@ -55,22 +66,24 @@ cmake_build() {  # source dir, build dir, options...
   local src=$1 bld=$2
   shift 2
   cmake -S "$src" -B "$bld" -G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
-  cmake --build "$bld" -j "$jobs" >/dev/null
-  cmake --install "$bld" >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" &&
+    cmake --build "$bld" -j "$jobs" && cmake --install "$bld"
 }
 
 # OpenSSL 3: the libraries and headers only.
 started=$SECONDS
-(cd "$(src_dir openssl)" &&
-  ./Configure mingw64 --cross-compile-prefix=$host- --prefix="$prefix" --libdir=lib \
-    no-shared no-tests no-module >/dev/null &&
-  make -j "$jobs" build_libs >/dev/null && make install_dev >/dev/null)
+build_openssl() (
+  cd "$(src_dir openssl)" &&
+    ./Configure mingw64 --cross-compile-prefix=$host- --prefix="$prefix" --libdir=lib \
+      no-shared no-tests no-module &&
+    make -j "$jobs" build_libs && make install_dev
+)
+logged openssl build_openssl
 echo "windows deps: openssl $((SECONDS - started)) s" >&2
 
 # curl with Schannel (Windows' own TLS and root store), no OpenSSL.
 started=$SECONDS
-cmake_build "$(src_dir curl)" "$work/curl-build" -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF \
+logged curl cmake_build "$(src_dir curl)" "$work/curl-build" -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF \
   -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DCURL_USE_LIBSSH2=OFF -DUSE_LIBIDN2=OFF \
   -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DENABLE_MANUAL=OFF -DCURL_DISABLE_LDAP=ON \
   -DUSE_NGHTTP2=OFF -DHTTP_ONLY=ON
@@ -78,15 +91,15 @@ echo "windows deps: curl $((SECONDS - started)) s" >&2
 
 # GoogleTest and GoogleMock.
 started=$SECONDS
-cmake_build "$(src_dir googletest)" "$work/gtest-build" -Dgtest_disable_pthreads=OFF
+logged googletest cmake_build "$(src_dir googletest)" "$work/gtest-build" -Dgtest_disable_pthreads=OFF
 echo "windows deps: googletest $((SECONDS - started)) s" >&2
 
 # simdjson from its single-header amalgamation, with a package file of its own.
 started=$SECONDS
 simd=$(src_dir simdjson)
 cp "$simd/singleheader/simdjson.h" "$prefix/include/"
-$host-g++-posix -std=c++17 -O2 -c "$simd/singleheader/simdjson.cpp" -I "$simd/singleheader" \
-  -o "$work/simdjson.o"
+logged simdjson $host-g++-posix -std=c++17 -O2 -c "$simd/singleheader/simdjson.cpp" \
+  -I "$simd/singleheader" -o "$work/simdjson.o"
 $host-ar rcs "$prefix/lib/libsimdjson.a" "$work/simdjson.o"
 mkdir -p "$prefix/lib/cmake/simdjson"
 cat >"$prefix/lib/cmake/simdjson/simdjsonConfig.cmake" <<'CONFIG'

@@ -1,75 +1,72 @@
 #include "tests/live/support/ports.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <stdexcept>
 
 namespace pelaso::test {
 
 namespace {
 
-sockaddr_in loopback(unsigned short port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+tcp::endpoint loopback(unsigned short port) {
+  return tcp::endpoint(asio::ip::address_v4::loopback(), port);
 }
 
-// A socket bound to a free loopback port; returns the descriptor and sets `port`.
-int boundSocket(unsigned short& port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address = loopback(0);
-  socklen_t length = sizeof address;
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    if (fd >= 0) close(fd);
-    throw std::runtime_error("cannot bind a loopback port");
-  }
-  port = ntohs(address.sin_port);
-  return fd;
+// A socket bound to a free loopback port; sets `port`.
+void bind(tcp::acceptor& socket, unsigned short& port) {
+  boost::system::error_code ec;
+  socket.open(tcp::v4(), ec);
+  if (!ec) socket.bind(loopback(0), ec);
+  if (!ec) port = socket.local_endpoint(ec).port();
+  if (ec) throw std::runtime_error("cannot bind a loopback port: " + ec.message());
 }
 
 }  // namespace
 
+struct SilentListener::Held {
+  asio::io_context io;
+  tcp::acceptor socket{io};
+  std::vector<tcp::socket> accepted;
+};
+
 unsigned short unusedPort() {
+  asio::io_context io;
+  tcp::acceptor socket(io);
   unsigned short port = 0;
-  close(boundSocket(port));
+  bind(socket, port);
   return port;
 }
 
-SilentListener::SilentListener() {
-  fd_ = boundSocket(port_);
-  if (listen(fd_, 16) != 0 || fcntl(fd_, F_SETFL, O_NONBLOCK) != 0) {
-    close(fd_);
-    throw std::runtime_error("listen failed");
-  }
+SilentListener::SilentListener() : held_(std::make_unique<Held>()) {
+  bind(held_->socket, port_);
+  boost::system::error_code ec;
+  held_->socket.listen(16, ec);
+  if (!ec) held_->socket.non_blocking(true, ec);
+  if (ec) throw std::runtime_error("listen failed: " + ec.message());
 }
 
-SilentListener::~SilentListener() {
-  for (const int fd : accepted_) close(fd);
-  close(fd_);
-}
+SilentListener::~SilentListener() = default;
 
 std::size_t SilentListener::connections() {
   for (;;) {
-    const int fd = accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) break;
-    accepted_.push_back(fd);
+    boost::system::error_code ec;
+    tcp::socket socket(held_->io);
+    held_->socket.accept(socket, ec);
+    if (ec) break;
+    held_->accepted.push_back(std::move(socket));
   }
-  return accepted_.size();
+  return held_->accepted.size();
 }
 
 bool acceptsConnections(unsigned short port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address = loopback(port);
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return ok;
+  asio::io_context io;
+  tcp::socket socket(io);
+  boost::system::error_code ec;
+  socket.connect(loopback(port), ec);
+  return !ec;
 }
 
 }  // namespace pelaso::test

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 namespace pelaso::test {
 
@@ -22,9 +22,9 @@ class SilentListener {
   std::size_t connections();
 
  private:
-  int fd_ = -1;
+  struct Held;  // the listening socket and the connections it took
+  std::unique_ptr<Held> held_;
   unsigned short port_ = 0;
-  std::vector<int> accepted_;
 };
 
 // True once something accepts connections on 127.0.0.1:port.

@@ -58,3 +58,7 @@ add_executable(relay_unit_tests
   ${dir}/relay/relay_online_test.cpp)
 target_link_libraries(relay_unit_tests PRIVATE pelaso_relay GTest::gtest_main)
 pelaso_windows_tests(relay_unit_tests "relay.")
+
+add_executable(platform_helpers_tests ${dir}/platform/system_helpers_test.cpp)
+target_link_libraries(platform_helpers_tests PRIVATE pelaso_platform_common GTest::gtest_main)
+pelaso_windows_tests(platform_helpers_tests "platform.")

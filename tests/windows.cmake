@@ -8,12 +8,14 @@ find_package(GTest REQUIRED)
 find_package(Boost 1.74 REQUIRED)
 include(GoogleTest)
 
-# A test passes when Google Test printed its result, not on a bare exit code: a program that never
-# ran (a missing DLL, a 32-bit program without wine32) prints nothing.
+# A test passes when Google Test printed its result at the end of its run, not on a bare exit code:
+# a program that never ran (a missing DLL, a 32-bit program without wine32) prints nothing. Tests are listed when ctest
+# runs (the build itself never starts Wine, and the script has made the Wine prefix by then).
 function(pelaso_windows_tests target prefix)
-  gtest_discover_tests(${target} TEST_PREFIX "${prefix}" DISCOVERY_TIMEOUT 120
+  gtest_discover_tests(${target} TEST_PREFIX "${prefix}" DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     PROPERTIES TIMEOUT 120
-      PASS_REGULAR_EXPRESSION "\\[       OK \\]"
+      PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\."
       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()
 

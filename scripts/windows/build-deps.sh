@@ -20,6 +20,8 @@ for s in "${sources[@]}"; do
   [ -n "$dsc" ] || { echo "windows deps: no source package for $s (deb-src lines missing?)" >&2; exit 1; }
   key_text+="$dsc "
 done
+# The header-only libraries are linked in from the machine's packages: their versions count too.
+key_text+="$(dpkg-query -W -f='${Version} ' nlohmann-json3-dev libboost-dev)"
 key_text+="$($host-g++-posix -dumpversion) $(sha256sum "$0" | cut -c1-16)"
 key=$(printf '%s' "$key_text" | sha256sum | cut -c1-16)
 prefix=$cache/$key
@@ -94,6 +96,21 @@ started=$SECONDS
 logged googletest cmake_build "$(src_dir googletest)" "$work/gtest-build" -Dgtest_disable_pthreads=OFF
 echo "windows deps: googletest $((SECONDS - started)) s" >&2
 
+# A CMake package file for a library the prefix holds without one: name, kind, library file.
+package_file() {
+  local name=$1 kind=$2 file=$3 dir=$prefix/lib/cmake/$1
+  mkdir -p "$dir"
+  {
+    echo 'get_filename_component(_prefix "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)'
+    echo "if(NOT TARGET $name::$name)"
+    echo "  add_library($name::$name $kind IMPORTED)"
+    echo "  set_target_properties($name::$name PROPERTIES"
+    [ -z "$file" ] || echo "    IMPORTED_LOCATION \"\${_prefix}/$file\""
+    echo '    INTERFACE_INCLUDE_DIRECTORIES "${_prefix}/include")'
+    echo "endif()"
+  } >"$dir/${name}Config.cmake"
+}
+
 # simdjson from its single-header amalgamation, with a package file of its own.
 started=$SECONDS
 simd=$(src_dir simdjson)
@@ -101,16 +118,7 @@ cp "$simd/singleheader/simdjson.h" "$prefix/include/"
 logged simdjson $host-g++-posix -std=c++17 -O2 -c "$simd/singleheader/simdjson.cpp" \
   -I "$simd/singleheader" -o "$work/simdjson.o"
 $host-ar rcs "$prefix/lib/libsimdjson.a" "$work/simdjson.o"
-mkdir -p "$prefix/lib/cmake/simdjson"
-cat >"$prefix/lib/cmake/simdjson/simdjsonConfig.cmake" <<'CONFIG'
-get_filename_component(_simdjson_prefix "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
-if(NOT TARGET simdjson::simdjson)
-  add_library(simdjson::simdjson STATIC IMPORTED)
-  set_target_properties(simdjson::simdjson PROPERTIES
-    IMPORTED_LOCATION "${_simdjson_prefix}/lib/libsimdjson.a"
-    INTERFACE_INCLUDE_DIRECTORIES "${_simdjson_prefix}/include")
-endif()
-CONFIG
+package_file simdjson STATIC "lib/libsimdjson.a"
 echo "windows deps: simdjson $((SECONDS - started)) s" >&2
 
 # Header-only libraries come from the build machine's Debian packages (the same versions the
@@ -118,15 +126,7 @@ echo "windows deps: simdjson $((SECONDS - started)) s" >&2
 ln -s /usr/include/boost "$prefix/include/boost"
 ln -s /usr/include/nlohmann "$prefix/include/nlohmann"
 nlohmann_version=$(dpkg-query -W -f='${Version}' nlohmann-json3-dev | sed 's/-.*//')
-mkdir -p "$prefix/lib/cmake/nlohmann_json"
-cat >"$prefix/lib/cmake/nlohmann_json/nlohmann_jsonConfig.cmake" <<'CONFIG'
-get_filename_component(_nlohmann_prefix "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
-if(NOT TARGET nlohmann_json::nlohmann_json)
-  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
-  set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
-    INTERFACE_INCLUDE_DIRECTORIES "${_nlohmann_prefix}/include")
-endif()
-CONFIG
+package_file nlohmann_json INTERFACE ""
 cat >"$prefix/lib/cmake/nlohmann_json/nlohmann_jsonConfigVersion.cmake" <<CONFIG
 set(PACKAGE_VERSION "$nlohmann_version")
 if(PACKAGE_FIND_VERSION VERSION_GREATER PACKAGE_VERSION)

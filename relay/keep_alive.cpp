@@ -13,8 +13,10 @@
 
 namespace pelaso::relay {
 
+namespace {
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
+}  // namespace
 
 void setKeepAlive(tcp::socket& socket, std::chrono::seconds idle) {
   boost::system::error_code ignored;  // keep-alive is a nicety: a socket without it still works

@@ -57,7 +57,8 @@ pelaso_windows_tests(live_unit_tests "live.")
 add_executable(relay_unit_tests
   ${dir}/relay/relay_allowed_test.cpp
   ${dir}/relay/address_vetting_test.cpp
-  ${dir}/relay/relay_online_test.cpp)
+  ${dir}/relay/relay_online_test.cpp
+  ${dir}/relay/keep_alive_test.cpp)
 target_link_libraries(relay_unit_tests PRIVATE pelaso_relay GTest::gtest_main)
 pelaso_windows_tests(relay_unit_tests "relay.")
 

@@ -16,7 +16,7 @@ tcp::endpoint loopback(unsigned short port) {
 }
 
 // A socket bound to a free loopback port; sets `port`.
-void bind(tcp::acceptor& socket, unsigned short& port) {
+void bindLoopback(tcp::acceptor& socket, unsigned short& port) {
   boost::system::error_code ec;
   socket.open(tcp::v4(), ec);
   if (!ec) socket.bind(loopback(0), ec);
@@ -36,12 +36,12 @@ unsigned short unusedPort() {
   asio::io_context io;
   tcp::acceptor socket(io);
   unsigned short port = 0;
-  bind(socket, port);
+  bindLoopback(socket, port);
   return port;
 }
 
 SilentListener::SilentListener() : held_(std::make_unique<Held>()) {
-  bind(held_->socket, port_);
+  bindLoopback(held_->socket, port_);
   boost::system::error_code ec;
   held_->socket.listen(16, ec);
   if (!ec) held_->socket.non_blocking(true, ec);

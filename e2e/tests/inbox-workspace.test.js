@@ -245,12 +245,30 @@ describe("inbox: around the list", () => {
       "Tandai dibaca",
     ]);
     await page.keyboard.press("Escape");
+    await menu.waitFor({ state: "detached" });
 
-    // Opened at the window's bottom edge, the menu stays inside the window.
-    await view.tabs.getByRole("tab", { name: "Semua" }).click();
-    const listBox = await view.list.boundingBox();
+    // Opened at the window's bottom edge, the menu stays inside the window. The click waits
+    // until the Semua tab's own rows are drawn there: until its page arrives the short Selesai
+    // list stands in the same place, with nothing at the window's bottom.
+    const all = view.tabs.getByRole("tab", { name: "Semua" });
+    await all.click();
     const viewport = page.viewportSize();
-    await page.mouse.click(listBox.x + listBox.width - 4, viewport.height - 3, { button: "right" });
+    const at = await waitFor(
+      async () => {
+        if ((await all.getAttribute("aria-selected")) !== "true") return null;
+        if (await view.side.getByText("Memuat…").count()) return null;
+        const box = await view.list.boundingBox();
+        const point = { x: box.x + box.width - 4, y: viewport.height - 3 };
+        const onRow = await page.evaluate(
+          ({ x, y }) => Boolean(document.elementFromPoint(x, y)?.closest('[role="option"]')),
+          point,
+        );
+        return onRow && point;
+      },
+      { what: "a row of the Semua tab at the window's bottom edge" },
+    );
+    await page.mouse.click(at.x, at.y, { button: "right" });
+    await menu.waitFor();
     const placed = await menu.boundingBox();
     assert.ok(placed.y > viewport.height - 200, `near the pointer: ${JSON.stringify(placed)}`);
     assert.ok(placed.y + placed.height <= viewport.height, JSON.stringify(placed));

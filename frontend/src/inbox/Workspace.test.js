@@ -198,6 +198,45 @@ describe("start-up", () => {
   ])("says so when there is %s", async (_, options, text) => {
     await start(options);
     expect(wrapper.get('[role="alert"]').text()).toBe(text);
+    // An error is no empty list, and nothing is loading any more.
+    expect(wrapper.text()).not.toContain("Belum ada percakapan.");
+    expect(wrapper.text()).not.toContain("Memuat…");
+  });
+
+  it.each([
+    ["the organisation's numbers", "Devices"],
+    ["the number's choice", "SelectDevice"],
+    ["the first page", "Chats"],
+  ])("says Memuat… while %s is on its way, never that there are no chats", async (_, method) => {
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    const answers = {
+      Devices: () => DEVICES,
+      SelectDevice: () => null,
+      Chats: (filter) => (filter.device_jid === DEV_A ? chats() : []),
+    };
+    await start({ [method]: async (...args) => (await held, answers[method](...args)) });
+    expect(wrapper.get(".empty").text()).toBe("Memuat…");
+    expect(wrapper.text()).not.toContain("Belum ada percakapan.");
+    release();
+    await flushPromises();
+    expect(rows().map((r) => r.attributes("aria-label"))).toEqual(["Bu Sri", "Pak Budi"]);
+    expect(wrapper.find(".empty").exists()).toBe(false);
+  });
+
+  it("says Memuat… from the moment another number is chosen until its list arrives", async () => {
+    let release;
+    await start({
+      Chats: (filter) =>
+        filter.device_jid === DEV_A ? chats() : new Promise((resolve) => (release = resolve)),
+    });
+    const switching = wrapper.vm.selectDevice(DEV_B);
+    await flushPromises();
+    expect(wrapper.get(".empty").text()).toBe("Memuat…");
+    release([]);
+    await switching;
+    await flushPromises();
+    expect(wrapper.get(".empty").text()).toBe("Belum ada percakapan.");
   });
 });
 

@@ -33,7 +33,13 @@ export function chatName(chat) {
 export function initials(name = "") {
   const text = String(name ?? "");
   if (!/\p{L}/u.test(text)) return "";
-  const words = text.replace(/^\+/, "").trim().split(/\s+/);
+  // Brackets and quotes open words ("(Reseller Solo)") but are no initial.
+  const words = text
+    .replace(/^\+/, "")
+    .trim()
+    .split(/\s+/)
+    .map((word) => word.replace(/^\p{P}+/u, ""))
+    .filter(Boolean);
   const first = (word) => Array.from(word ?? "")[0] ?? "";
   return (first(words[0]) + first(words[1])).toUpperCase() || "#";
 }

@@ -1,26 +1,28 @@
 // How one message reads in its bubble: sender line, text with mentions, quote summary.
 import { USER_SERVER } from "../../config.js";
 import { avatarColor, phoneFromJid } from "../../format/jid.js";
+import { linkParts } from "../../format/links.js";
 import { stripMediaPrefix } from "../../format/text.js";
 
 const escapeRegExp = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
 
 /**
- * The shown text split around the message's mentions (longest first, matched literally):
- * a list of { text, mention }.
+ * The shown text split around the message's mentions (longest first, matched literally) and
+ * the web addresses between them: a list of { text, mention, href } (`href` only on links).
  */
 export function textParts(text, mentions) {
   const shown = stripMediaPrefix(text);
+  if (shown === "") return [];
   const names = [...new Set((mentions ?? []).filter((m) => typeof m === "string" && m !== ""))];
-  if (shown === "" || names.length === 0)
-    return shown === "" ? [] : [{ text: shown, mention: false }];
+  const plain = (part) => linkParts(part).map((p) => ({ ...p, mention: false }));
+  if (names.length === 0) return plain(shown);
   names.sort((a, b) => b.length - a.length);
   const pattern = new RegExp(`(${names.map(escapeRegExp).join("|")})`, "g");
   const set = new Set(names);
   return shown
     .split(pattern)
     .filter((part) => part !== "")
-    .map((part) => ({ text: part, mention: set.has(part) }));
+    .flatMap((part) => (set.has(part) ? [{ text: part, mention: true }] : plain(part)));
 }
 
 /**

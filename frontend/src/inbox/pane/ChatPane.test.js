@@ -260,6 +260,20 @@ describe("sending text", () => {
     ]);
     expect(calls(host, "Call")).toHaveLength(1);
     expect(bubbles(wrapper)[0].get(".mention").text()).toBe("@Budi Santoso");
+
+    // The service's copy says "@62822"; the bubble goes on naming whom the user picked.
+    wrapper.vm.onMessage(
+      message(1, {
+        message_id: "wa1",
+        chat_jid: GROUP,
+        from_me: true,
+        text: "hai @62822 cek ya",
+        mentions: ["@62822"],
+      }),
+    );
+    await flushPromises();
+    expect(bubbles(wrapper)).toHaveLength(1);
+    expect(bubbles(wrapper)[0].get(".mention").text()).toBe("@Budi Santoso");
   });
 
   it("sends three files with the caption on the first and keeps the rest after a failure", async () => {

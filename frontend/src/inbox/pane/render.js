@@ -9,20 +9,23 @@ const escapeRegExp = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
 /**
  * The shown text split around the message's mentions (longest first, matched literally) and
  * the web addresses between them: a list of { text, mention, href } (`href` only on links).
+ * `names` maps a mention's text to what it shows (the name of a "@" and number the user
+ * picked by name).
  */
-export function textParts(text, mentions) {
+export function textParts(text, mentions, names = {}) {
   const shown = stripMediaPrefix(text);
   if (shown === "") return [];
-  const names = [...new Set((mentions ?? []).filter((m) => typeof m === "string" && m !== ""))];
+  const found = [...new Set((mentions ?? []).filter((m) => typeof m === "string" && m !== ""))];
   const plain = (part) => linkParts(part).map((p) => ({ ...p, mention: false }));
-  if (names.length === 0) return plain(shown);
-  names.sort((a, b) => b.length - a.length);
-  const pattern = new RegExp(`(${names.map(escapeRegExp).join("|")})`, "g");
-  const set = new Set(names);
+  if (found.length === 0) return plain(shown);
+  found.sort((a, b) => b.length - a.length);
+  const pattern = new RegExp(`(${found.map(escapeRegExp).join("|")})`, "g");
+  const set = new Set(found);
+  const shownAs = (part) => (Object.hasOwn(names ?? {}, part) ? String(names[part]) : part);
   return shown
     .split(pattern)
     .filter((part) => part !== "")
-    .flatMap((part) => (set.has(part) ? [{ text: part, mention: true }] : plain(part)));
+    .flatMap((part) => (set.has(part) ? [{ text: shownAs(part), mention: true }] : plain(part)));
 }
 
 /**

@@ -22,6 +22,17 @@ describe("textParts", () => {
     expect(textParts(text, mentions).map((p) => [p.text, p.mention])).toEqual(parts);
   });
 
+  it("shows a mention the user picked by name by that name in the service's copy", () => {
+    const parts = textParts("@6281382284101 cek", ["@6281382284101"], {
+      "@6281382284101": "@Yoga Pratama",
+      "@62899": "@Lain",
+    });
+    expect(parts.map((p) => [p.text, p.mention])).toEqual([
+      ["@Yoga Pratama", true],
+      [" cek", false],
+    ]);
+  });
+
   it("links web addresses between mentions, never inside one", () => {
     const parts = textParts("@Budi https://toko.id/a cek javascript:x", [
       "@Budi",

@@ -209,6 +209,45 @@ describe("inbox: around the list", () => {
     assert.equal(await zoom(), "0.8", "the zoom is kept");
   });
 
+  test("nothing of the list's controls or the top bar is cut, at 1400 px and at zoom 1.6", async () => {
+    const { page, view } = suite;
+    const inside = (inner, outer) =>
+      inner.x >= outer.x - 0.5 &&
+      inner.y >= outer.y - 0.5 &&
+      inner.x + inner.width <= outer.x + outer.width + 0.5 &&
+      inner.y + inner.height <= outer.y + outer.height + 0.5;
+    // Each control is drawn whole inside its panel: none is scrolled or pushed out of sight.
+    const check = async (zoom) => {
+      const side = await view.side.boundingBox();
+      const controls = [
+        ...(await view.tabs.getByRole("tab").all()),
+        view.side.getByRole("combobox", { name: "Filter label" }),
+        view.side.getByRole("button", { name: /Terbaru dulu/ }),
+        view.side.getByRole("button", { name: /Berbintang/ }),
+        view.search,
+      ];
+      for (const control of controls) {
+        const box = await control.boundingBox();
+        assert.ok(
+          box && inside(box, side),
+          `${await control.innerText()} at ${zoom}: ${JSON.stringify(box)}`,
+        );
+      }
+      const bar = await page.locator("header.topbar").boundingBox();
+      for (const name of [/^Relay/, "Notifikasi"]) {
+        const control = page.locator("header.topbar").getByRole("button", { name }).first();
+        const box = await control.boundingBox();
+        assert.ok(box && inside(box, bar), `${name} at ${zoom}: ${JSON.stringify(box)}`);
+        assert.ok(box.x + box.width <= page.viewportSize().width, `${name} at ${zoom}`);
+      }
+    };
+    await check("1");
+    const zoom = () => page.evaluate(() => document.documentElement.style.zoom);
+    while ((await zoom()) !== "1.6") await page.keyboard.press("Control+=");
+    await check("1.6");
+    await page.keyboard.press("Control+0");
+  });
+
   test("the right-click menu pins, marks read and resolves a chat", async () => {
     const { page, view } = suite;
     await customerWrites(suite.sim, { phone: newPhone(), name: "Sri Rahayu", text: "Permisi" });

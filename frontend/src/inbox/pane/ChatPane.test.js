@@ -161,6 +161,39 @@ describe("opening and closing", () => {
   });
 });
 
+describe("a thread that fails to load", () => {
+  it.each([
+    ["the newest page", (pane) => pane],
+    ["the page around a message", (pane) => (pane.vm.jump("w9"), pane)],
+  ])("says so with Muat ulang when %s fails, never that the chat is empty", async (_, open) => {
+    let down = true;
+    await openPane({
+      handlers: {
+        Messages: () => {
+          if (down) throw "Layanan tidak bisa dihubungi";
+          return [message(2), message(1)];
+        },
+        MessagesAround: () => {
+          if (down) throw "Layanan tidak bisa dihubungi";
+          return [message(9)];
+        },
+      },
+    });
+    open(wrapper);
+    await flushPromises();
+    const log = wrapper.get('[role="log"]');
+    expect(log.text()).toContain("Gagal memuat pesan. Layanan tidak bisa dihubungi");
+    expect(log.text()).not.toContain("Belum ada pesan");
+    expect(log.text()).not.toContain("Awal percakapan");
+
+    down = false;
+    await button(wrapper, "↻ Muat ulang").trigger("click");
+    await flushPromises();
+    expect(log.text()).not.toContain("Gagal memuat pesan");
+    expect(bubbles(wrapper).length).toBeGreaterThan(0);
+  });
+});
+
 describe("sending text", () => {
   it("shows the text at once and settles it with the service's answer and frame", async () => {
     let answer;

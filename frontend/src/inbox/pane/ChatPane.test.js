@@ -748,6 +748,30 @@ describe("nothing typed or sent is lost or misrouted", () => {
     expect(chips(wrapper)).toEqual(["/f/nota.pdf"]);
   });
 
+  it("tells of a failure that lands while another section is shown, and marks the chat", async () => {
+    const send = held();
+    await openPane({ handlers: { SendText: send.fn } });
+    const { toastList } = await import("../../stores/toast.js");
+    const { navStore } = await import("../../stores/nav.js");
+    const { hasFailedSend } = await import("../composer/outbox.js");
+    const { chatKey } = await import("../composer/drafts.js");
+    const { orgStore } = await import("../../stores/org.js");
+    const key = chatKey(orgStore.id, DEV, CHAT);
+    await type(wrapper, "halo kak");
+    navStore.section = "reports";
+    send.waiting[0].reject("Layanan tidak bisa dihubungi");
+    await flushPromises();
+    navStore.section = "chat";
+    expect(toastList.map((t) => t.text)).toContainEqual(
+      "Pesan ke Ana gagal terkirim: Layanan tidak bisa dihubungi",
+    );
+    expect(hasFailedSend(key)).toBe(true);
+
+    await button(wrapper, "Gagal: Layanan tidak bisa dihubungi · Ulangi").trigger("click");
+    await flushPromises();
+    expect(hasFailedSend(key)).toBe(false);
+  });
+
   it("keeps a pending text across leaving the chat and tells of its failure", async () => {
     const send = held();
     const { host } = await openPane({ handlers: { SendText: send.fn } });

@@ -82,6 +82,17 @@ describe("ChatList", () => {
     expect(wrapper.emitted("menu")).toEqual([[chats[1], { x: 40, y: 90 }]]);
   });
 
+  it("marks the chats whose own message failed", async () => {
+    const chats = many(3);
+    show(chats);
+    await wrapper.setProps({ sendFailedOf: (c) => c.chat_jid === chats[1].chat_jid });
+    const marked = wrapper
+      .findAll('[role="option"]')
+      .filter((r) => r.find('[aria-label="Gagal terkirim"]').exists())
+      .map((r) => r.attributes("aria-label"));
+    expect(marked).toEqual(["Pelanggan 1"]);
+  });
+
   it.each([
     ["", "Belum ada percakapan."],
     ["zz", "Tidak ada yang cocok."],

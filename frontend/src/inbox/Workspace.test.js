@@ -710,13 +710,14 @@ describe("nothing the customer or the agent sent is hidden or misrouted", () => 
     expect(calls(host, "SetUnread")).toEqual([[0], [2], [4]]);
   });
 
-  it("forgets drafts and unsent texts when the user signs out", async () => {
+  it("keeps drafts and unsent texts when it closes: only the root view forgets them", async () => {
     await start();
     const drafts = await import("./composer/drafts.js");
     drafts.keepDraft(drafts.chatKey(1, DEV_A, SRI), "rahasia pelanggan");
     wrapper.unmount();
     wrapper = null;
-    expect(drafts.draftsByChat.size).toBe(0);
+    expect(drafts.draftFor(drafts.chatKey(1, DEV_A, SRI))).toBe("rahasia pelanggan");
+    drafts.clearDrafts();
   });
 });
 

@@ -378,6 +378,61 @@ describe("who may do what", () => {
     expect(wrapper.text()).toContain("🔒 Catatan internal · Sari");
   });
 
+  it("keeps a reply draft out of the note box when a colleague takes the chat", async () => {
+    const { host } = await openPane({
+      chat: { assignee_id: "7" },
+      perms: ["org.chat.reply"],
+      handlers: { AddNote: (_d, _c, body) => ({ id: "n1", kind: "note", body, user_id: "7" }) },
+    });
+    await input(wrapper).setValue("Baik kak, total Rp 598.000");
+    await wrapper.setProps({ chat: { ...wrapper.props("chat"), assignee_id: "8" } });
+    await flushPromises();
+    expect(button(wrapper, "🔒 Catatan").attributes("aria-pressed")).toBe("true");
+    expect(input(wrapper).element.value).toBe("");
+    expect(wrapper.text()).toContain("Balasan yang belum terkirim disimpan");
+    await input(wrapper).trigger("keydown", { key: "Enter" });
+    await flushPromises();
+    expect(calls(host, "AddNote")).toEqual([]);
+
+    // Moved on purpose, it becomes the note's draft.
+    await button(wrapper, "Jadikan catatan").trigger("click");
+    expect(input(wrapper).element.value).toBe("Baik kak, total Rp 598.000");
+    expect(wrapper.text()).not.toContain("Balasan yang belum terkirim disimpan");
+  });
+
+  it("gives a kept reply back when the chat is the agent's again", async () => {
+    await openPane({ chat: { assignee_id: "7" }, perms: ["org.chat.reply"] });
+    await input(wrapper).setValue("Siap kak");
+    await wrapper.setProps({ chat: { ...wrapper.props("chat"), assignee_id: "8" } });
+    await flushPromises();
+    await wrapper.setProps({ chat: { ...wrapper.props("chat"), assignee_id: "7" } });
+    await flushPromises();
+    expect(button(wrapper, "Balas").attributes("aria-pressed")).toBe("true");
+    expect(input(wrapper).element.value).toBe("Siap kak");
+  });
+
+  it("keeps a failed reply's Ulangi out of the note box in a colleague's chat", async () => {
+    let holder = "7";
+    const { host } = await openPane({
+      chat: { assignee_id: "7" },
+      perms: ["org.chat.reply"],
+      handlers: {
+        SendText: () => {
+          throw "Chat ini dipegang Budi";
+        },
+      },
+    });
+    await type(wrapper, "halo kak");
+    holder = "8";
+    await wrapper.setProps({ chat: { ...wrapper.props("chat"), assignee_id: holder } });
+    await flushPromises();
+    await button(wrapper, "Gagal: Chat ini dipegang Budi · Ulangi").trigger("click");
+    await flushPromises();
+    expect(input(wrapper).element.value).toBe("");
+    expect(wrapper.text()).toContain("Balasan yang belum terkirim disimpan");
+    expect(calls(host, "SendText")).toHaveLength(1);
+  });
+
   it.each([
     ["a supervisor sees the select", ["org.chat.supervise"], true, ""],
     ["an agent sees the chip", ["org.chat.reply"], false, "Ditangani Budi"],

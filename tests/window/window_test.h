@@ -28,7 +28,7 @@ class WindowTest : public ::testing::Test {
 
   // Starts pelaso-chat in this test's sandbox; it is stopped at the end of the test.
   Process& launch(std::vector<std::string> args = {},
-                  std::map<std::string, std::string> extraEnv = {});
+                  std::map<std::string, std::string> extraEnv = {}, std::filesystem::path cwd = {});
 
   // The app's real top-level windows titled "Pelaso Chat".
   std::vector<TopLevel> windowsOf(const Process& app) const;

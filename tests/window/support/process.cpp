@@ -86,6 +86,8 @@ Process::Process(const Launch& launch) {
                                      O_WRONLY | O_CREAT | O_APPEND, 0644);
   }
 
+  if (!launch.cwd.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, launch.cwd.c_str());
+
   auto args = launch.argv;
   auto env = mergedEnvironment(launch.env);
   auto argp = pointers(args);

@@ -18,6 +18,7 @@ struct Launch {
   std::map<std::string, std::string> env;  // set on top of this process's environment
   std::filesystem::path output;            // stdout and stderr appended here; empty: inherited
   bool captureStdout = false;              // stdout to a pipe read with readLine()
+  std::filesystem::path cwd;               // the working folder; empty: this process's
 };
 
 // How a process ended.

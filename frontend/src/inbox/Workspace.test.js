@@ -366,6 +366,30 @@ describe("live frames", () => {
     expect(pane.calls).toEqual([["reload", SRI]]);
   });
 
+  it.each([
+    ["focused, marks what the catch-up brought read", true, [[DEV_A, SRI]], 0],
+    ["without focus, leaves it unread", false, [], 3],
+  ])("in the open chat after the feed comes back, %s", async (_, focus, marked, title) => {
+    let unreadAfter = 0;
+    const { host } = await start({
+      Chats: (filter) =>
+        filter.device_jid === DEV_A
+          ? chats().map((c) => (c.chat_jid === SRI ? { ...c, unread_count: unreadAfter } : c))
+          : [],
+    });
+    await row("Bu Sri").trigger("click");
+    await flushPromises();
+    host.calls.length = 0;
+    host.emit("live", false);
+    await flushPromises();
+    unreadAfter = 3;
+    focused = focus;
+    host.emit("live", true);
+    await flushPromises();
+    expect(calls(host, "MarkRead")).toEqual(marked);
+    expect(calls(host, "SetUnread").at(-1)).toEqual([title]);
+  });
+
   it("stops listening and clears the title's count when it closes", async () => {
     const { host } = await start();
     wrapper.unmount();

@@ -209,6 +209,34 @@ describe("inbox: around the list", () => {
     assert.equal(await zoom(), "0.8", "the zoom is kept");
   });
 
+  test("the list by keyboard: ↓ from the search enters it, arrows move without opening, Enter opens", async () => {
+    const { page, view } = suite;
+    await view.search.focus();
+    await page.keyboard.press("ArrowDown");
+    const focused = () => page.evaluate(() => document.activeElement?.getAttribute("aria-label"));
+    const names = await view.rows.evaluateAll((rows) => rows.map((r) => r.ariaLabel));
+    assert.equal(await focused(), names[0]);
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("ArrowDown");
+    await waitFor(async () => (await focused()) === names[2], { what: "the third row focused" });
+    assert.equal(await view.pane.count(), 0, "moving the focus opens no chat");
+    await page.keyboard.press("End");
+    await waitFor(
+      async () => {
+        const at = await page.evaluate(() => document.activeElement?.getAttribute("aria-posinset"));
+        const size = await page.evaluate(() =>
+          document.activeElement?.getAttribute("aria-setsize"),
+        );
+        return at !== null && at === size;
+      },
+      { what: "the last row focused" },
+    );
+    await page.keyboard.press("Home");
+    await waitFor(async () => (await focused()) === names[0], { what: "the first row again" });
+    await page.keyboard.press("Enter");
+    await view.paneFor(names[0]).waitFor();
+  });
+
   test("nothing of the list's controls or the top bar is cut, at 1400 px and at zoom 1.6", async () => {
     const { page, view } = suite;
     const inside = (inner, outer) =>

@@ -745,6 +745,22 @@ describe("nothing the customer or the agent sent is hidden or misrouted", () => 
   });
 });
 
+describe("the list by keyboard", () => {
+  it.each(["ArrowDown", "Enter"])("%s in the search field enters the results", async (key) => {
+    const { host } = await start();
+    const search = wrapper.get('input[aria-label="Cari chat"]');
+    await search.setValue("budi");
+    await flushPromises();
+    search.element.focus();
+    await search.trigger("keydown", { key });
+    await flushPromises();
+    expect(document.activeElement.getAttribute("aria-label")).toBe("Pak Budi");
+    // Reaching a row opens nothing and marks nothing read.
+    expect(pane.props).toHaveLength(0);
+    expect(calls(host, "MarkRead")).toEqual([]);
+  });
+});
+
 describe("dialogs over the workspace", () => {
   it("pause the inbox shortcuts while open, and the help returns the focus", async () => {
     await start({ PhoneBook: () => [] });

@@ -1,5 +1,6 @@
 // Names, phone numbers and avatar colours from WhatsApp addresses and records.
 import { GROUP_SERVER } from "../config.js";
+import { withoutDirectionControls } from "./text.js";
 
 export const AVATAR_COLORS = Object.freeze([
   "#0f9d6e",
@@ -26,7 +27,7 @@ export function isGroupJid(jid) {
 
 /** The chat's name, or its phone number when it has none. */
 export function chatName(chat) {
-  return chat?.name || phoneFromJid(chat?.chat_jid);
+  return withoutDirectionControls(chat?.name) || phoneFromJid(chat?.chat_jid);
 }
 
 /** Up to two capital letters for an avatar; "" when the name holds no letter at all. */

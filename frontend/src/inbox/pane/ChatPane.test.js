@@ -434,6 +434,32 @@ describe("who may do what", () => {
   });
 
   it.each([
+    ["Escape", (w) => window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" }))],
+    ["Batal", (w) => button(w, "Batal").trigger("click")],
+  ])(
+    "the hand-over popover takes the focus, keeps Tab inside and gives it back on %s",
+    async (_, close) => {
+      await openPane({ chat: { assignee_id: "7" }, perms: ["org.chat.reply"] });
+      const opener = button(wrapper, "Oper");
+      opener.element.focus();
+      await opener.trigger("click");
+      await flushPromises();
+      const popover = wrapper.get('[role="dialog"][aria-label="Oper chat ke rekan"]');
+      expect(popover.element.contains(document.activeElement)).toBe(true);
+      const last = button(wrapper, "Kirim permintaan");
+      expect(last.attributes("disabled")).toBeDefined();
+      button(wrapper, "Batal").element.focus();
+      window.dispatchEvent(new KeyboardEvent("keydown", { key: "Tab", cancelable: true }));
+      expect(popover.element.contains(document.activeElement)).toBe(true);
+
+      await close(wrapper);
+      await flushPromises();
+      expect(wrapper.find('[aria-label="Oper chat ke rekan"]').exists()).toBe(false);
+      expect(document.activeElement).toBe(button(wrapper, "Oper").element);
+    },
+  );
+
+  it.each([
     ["a supervisor sees the select", ["org.chat.supervise"], true, ""],
     ["an agent sees the chip", ["org.chat.reply"], false, "Ditangani Budi"],
   ])("%s", async (_, perms, select, chip) => {

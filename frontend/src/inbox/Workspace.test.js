@@ -761,6 +761,22 @@ describe("the list by keyboard", () => {
   });
 });
 
+describe("the account menu by keyboard", () => {
+  it("takes the focus when it opens and gives it back to its button on Escape", async () => {
+    await start();
+    const toggle = wrapper.get("button[aria-expanded]");
+    toggle.element.focus();
+    await toggle.trigger("click");
+    await flushPromises();
+    const menu = wrapper.get('[aria-label="Menu akun"]');
+    expect(menu.element.contains(document.activeElement)).toBe(true);
+    press("Escape");
+    await flushPromises();
+    expect(menu.isVisible()).toBe(false);
+    expect(document.activeElement).toBe(toggle.element);
+  });
+});
+
 describe("dialogs over the workspace", () => {
   it("pause the inbox shortcuts while open, and the help returns the focus", async () => {
     await start({ PhoneBook: () => [] });

@@ -31,8 +31,9 @@ std::string systemText(const char* op, const std::filesystem::path& path, int er
   return std::string(op) + " " + path.string() + ": " + std::generic_category().message(error);
 }
 
-// One exchange of a fetch: a redirect stops it so the caller can judge where it points, and on
-// the first attempt the service's 401 stops it so the caller can refresh and repeat.
+// One exchange of a fetch: a redirect goes no further than here, so the caller can judge where it
+// points, and on the first attempt the service's 401 stops it so the caller can refresh and
+// repeat.
 class HopSink final : public StreamSink {
  public:
   HopSink(StreamSink& inner, bool refreshable, const std::atomic<bool>& stopping)
@@ -41,7 +42,7 @@ class HopSink final : public StreamSink {
   bool onHead(const StreamHead& head) override {
     if (redirect(head.status) && !head.location.empty()) {
       location = head.location;
-      return false;
+      return true;  // its short body is read and dropped: the connection stays usable
     }
     if (refreshable_ && head.status == 401) {
       refused = true;
@@ -49,7 +50,11 @@ class HopSink final : public StreamSink {
     }
     return inner_.onHead(head);
   }
-  bool onBody(std::string_view bytes) override { return inner_.onBody(bytes); }
+  bool onBody(std::string_view bytes) override {
+    if (location.empty()) return inner_.onBody(bytes);
+    dropped_ += bytes.size();
+    return dropped_ <= kRedirectBodyBytes;
+  }
   bool wanted() override { return !stopping_.load() && inner_.wanted(); }
 
   std::string location;  // where a redirect points
@@ -60,9 +65,13 @@ class HopSink final : public StreamSink {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
   }
 
+  // A redirect's body longer than this ends its exchange (and connection) instead.
+  static constexpr std::size_t kRedirectBodyBytes = 64 * 1024;
+
   StreamSink& inner_;
   const bool refreshable_;
   const std::atomic<bool>& stopping_;
+  std::size_t dropped_ = 0;
 };
 
 #ifdef PELASO_MEDIA_TEST_HOOKS

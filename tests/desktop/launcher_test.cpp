@@ -62,6 +62,32 @@ TEST_F(GioLauncherTest, OpensWebAddressesWithTheDefaultHandler) {
   EXPECT_EQ(readFile(opened), uri);
 }
 
+// The verified package goes to the handler of its type as a path, blanks and all.
+TEST_F(GioLauncherTest, OpensAPackageWithTheHandlerOfItsType) {
+  const fs::path data = dir.path() / "data", config = dir.path() / "config";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const fs::path opened = dir.path() / "opened";
+  writeScript(dir.path() / "installer", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + opened.string() +
+                                            ".tmp\" && mv \"" + opened.string() + ".tmp\" \"" +
+                                            opened.string() + "\"\n");
+  fs::create_directories(data / "applications");
+  std::ofstream(data / "applications" / "pelaso-test-installer.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Test Installer\nExec="
+      << (dir.path() / "installer") << " %f\nMimeType=application/vnd.debian.binary-package;\n";
+  fs::create_directories(config);
+  std::ofstream(config / "mimeapps.list") << "[Default Applications]\n"
+                                             "application/vnd.debian.binary-package="
+                                             "pelaso-test-installer.desktop\n";
+  const fs::path package = dir.path() / "update folder ü" / "pelaso-chat_0.4.0.deb";
+  fs::create_directories(package.parent_path());
+  std::ofstream(package) << "!<arch>\n";
+
+  launcher.openFile(package);
+  ASSERT_TRUE(appears(opened));
+  EXPECT_EQ(readFile(opened), package.string());
+}
+
 TEST_F(GioLauncherTest, StartsAProgramAndDoesNotWaitForIt) {
   const fs::path program = dir.path() / "setup folder" / "pelaso-chat-setup-0.4.0.exe";
   // Records its arguments, then runs until the test lets it end.

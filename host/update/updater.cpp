@@ -133,12 +133,12 @@ void Updater::install() {
 }
 
 std::string Updater::download(const std::string& url, const std::filesystem::path& path,
-                              std::stop_token stop, bool& answered) {
+                              std::stop_token stop, bool* answered) {
   std::optional<DownloadFile> file;
   std::uintmax_t received = 0;
   const HttpHead head =
       fetcher_.get(url, options_.downloadTimeout, stop, [&](const HttpHead& h) -> BodySink {
-        answered = true;
+        if (answered != nullptr) *answered = true;
         if (h.status != 200) return {};
         file.emplace(path);
         return [&](std::string_view chunk) {
@@ -157,8 +157,7 @@ void Updater::runInstaller(const Release& release, std::stop_token stop) {
   PrivateFolder folder(options_.downloadDir);
   // The version passed parseVersion, so it holds only digits, dots, signs and a "v".
   const auto path = folder.path() / ("pelaso-chat-setup-" + release.version + ".exe");
-  bool answered = false;
-  const std::string digest = download(release.url, path, stop, answered);
+  const std::string digest = download(release.url, path, stop);
   if (!digestMatches(digest, release.sha256)) throw Error("file update rusak, coba lagi");
   try {
     launcher_.start(path, {"/S"});
@@ -189,7 +188,7 @@ void Updater::openLinuxPackage(const Release& release, std::stop_token stop) {
   bool answered = false;
   std::string digest;
   try {
-    digest = download(release.linuxUrl, package, stop, answered);
+    digest = download(release.linuxUrl, package, stop, &answered);
   } catch (const Error& e) {
     // Only a download that never began goes to the browser: a server that answered has spoken.
     if (answered || stop.stop_requested()) throw;

@@ -45,9 +45,9 @@ struct UpdaterOptions {
   bool httpsOnly = false;  // release builds: manifest, installer and Linux package over https only
   std::filesystem::path caFile;  // "" for the system's certificate authorities
   InstallMode mode = kPlatformInstallMode;
-  // Each download gets a private folder of its own (0700) made here, and made itself when
-  // missing; "" for the system's temporary folder. The Linux package handed over stays there
-  // until the next download.
+  // Each download gets a private folder of its own (0700) made here; "" for the system's
+  // temporary folder. The Linux package's download makes this folder when missing, and the
+  // package handed over stays in it until the next one is.
   std::filesystem::path downloadDir;
   std::chrono::milliseconds checkTimeout = std::chrono::seconds(20);
   std::chrono::milliseconds downloadTimeout = std::chrono::minutes(10);
@@ -101,9 +101,9 @@ class Updater {
   // Refuses an expired or replayed manifest, and records its publication time.
   void acceptFreshness(const Release& release);
   // Downloads `url` into the new file `path` (at most downloadLimit bytes) and returns its
-  // digest. `answered` tells whether the server answered at all.
+  // digest. `answered`, when given, tells whether the server answered at all.
   std::string download(const std::string& url, const std::filesystem::path& path,
-                       std::stop_token stop, bool& answered);
+                       std::stop_token stop, bool* answered = nullptr);
   void runInstaller(const Release& release, std::stop_token stop);
   void openLinuxPackage(const Release& release, std::stop_token stop);
   void openInBrowser(const Release& release, const std::string& why);

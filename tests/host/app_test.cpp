@@ -30,13 +30,14 @@ class AppTest : public ::testing::Test {
     }
   }
 
-  std::unique_ptr<App> makeApp() {
+  std::unique_ptr<App> makeApp(const std::function<void(AppConfig&)>& adjust = {}) {
     AppConfig config;
     config.apiURL = kApi;
     config.settingsFile = settingsFile();
     config.secrets = &secrets;
     config.callThreads = 2;
     config.notifier = &notifier;
+    if (adjust) adjust(config);
     return std::make_unique<App>(std::move(config));
   }
 
@@ -138,16 +139,12 @@ TEST_F(AppTest, TheNewestManifestTimeOutlivesARestart) {
   };
   platform::HeadlessLauncher launcher;
   const auto appWithUpdates = [&] {
-    AppConfig config;
-    config.apiURL = kApi;
-    config.settingsFile = settingsFile();
-    config.secrets = &secrets;
-    config.callThreads = 2;
-    config.launcher = &launcher;
-    config.updates.version = "0.3.2";
-    config.updates.manifestUrl = releases.baseUrl() + "/releases/latest.json";
-    config.updates.log = [](const std::string&) {};
-    return std::make_unique<App>(std::move(config));
+    return makeApp([&](AppConfig& config) {
+      config.launcher = &launcher;
+      config.updates.version = "0.3.2";
+      config.updates.manifestUrl = releases.baseUrl() + "/releases/latest.json";
+      config.updates.log = [](const std::string&) {};
+    });
   };
   const auto checkUpdate = [](App& app) {
     return app.bridge().invoke(R"({"method":"CheckUpdate","args":[]})");

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <set>
+#include <thread>
 
 #include "host/update/download_file.h"
 #include "service/error.h"
@@ -343,6 +345,28 @@ TEST_F(InstallUpdate, OnLinuxTheBrowserGetsThePackageOnlyWhenTheDownloadCannotSt
   server.serveManifest(manifest);
   EXPECT_EQ(installError(*makeUpdater("0.3.2", update::InstallMode::OpenLinuxPackage)),
             "No application is registered as handling this file");
+}
+
+// Quitting while the package server has not answered yet: the download ends at once, and a
+// stopped download is no reason to send the user to the browser.
+TEST_F(InstallUpdate, OnLinuxStoppingBeforeTheServerAnswersHandsNothingOver) {
+  auto manifest = manifestFor(installerBytes());
+  PeerReply held;
+  held.delay = std::chrono::hours(1);  // cut short when the server stops
+  server.serve(kPackagePath, held);
+  server.serveManifest(manifest);
+  auto updater = makeUpdater("0.3.2", update::InstallMode::OpenLinuxPackage);
+  auto installing = std::async(std::launch::async, [&] { return installError(*updater); });
+  // The bound only keeps a broken test from hanging.
+  for (int i = 0; i < 3000 && server.requestsTo(kPackagePath) == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(server.requestsTo(kPackagePath), 1u);
+  updater->stop();
+  EXPECT_EQ(installing.get(), "update dibatalkan");
+  EXPECT_TRUE(launcher.openedUris().empty());
+  EXPECT_TRUE(launcher.openedFiles().empty());
+  EXPECT_TRUE(entries(dir.path()).empty());
 }
 
 TEST_F(InstallUpdate, OnLinuxOnlyWebAddressesReachTheBrowser) {

@@ -7,8 +7,7 @@ import { describe, test } from "node:test";
 import { artifactPath } from "../support/artifacts.js";
 import { PEOPLE, inboxView, useInboxSuite } from "../support/inbox.js";
 import { shell } from "../support/screens.js";
-
-const BATIK = "0b6f3c2a-7d41-4e8a-9c55-1f2e3d4c5b6a";
+import { asUser, postLongThread } from "../support/service-calls.js";
 
 function toastWith(page, text) {
   return page.locator(".toast", { hasText: text });
@@ -21,16 +20,12 @@ async function goTo(page, label) {
 
 // The service's export as the signed-in owner would download it.
 async function exportFromService(sim, query) {
-  const auth = await fetch(`${sim.url}/api/auth/authenticate`, {
-    method: "POST",
-    headers: { "content-type": "application/json" },
-    body: JSON.stringify({ email: PEOPLE.owner.email, password: "demo-pelaso" }),
-  });
-  const token = (await auth.json()).payload.data.tokens.access_token;
-  const res = await fetch(`${sim.url}/api/org/contacts/export?${new URLSearchParams(query)}`, {
-    headers: { authorization: `Bearer ${token}`, "x-organization": BATIK },
-  });
-  assert.equal(res.status, 200);
+  const res = await asUser(
+    sim,
+    PEOPLE.owner.email,
+    "GET",
+    `/api/org/contacts/export?${new URLSearchParams(query)}`,
+  );
   return (await res.text()).replace(/^\uFEFF/, "").split("\r\n");
 }
 
@@ -145,6 +140,51 @@ describe("contacts, team chat and notifications", () => {
 
     // Rina sees the answer live in the open thread.
     await thread.getByText("Siap bu, stok parang 12").waitFor();
+  });
+
+  test("a long team thread opens at its newest message, scrolls, and keeps the reply box in view", async () => {
+    const page = suite.page;
+    await page.setViewportSize({ width: 1280, height: 860 });
+    await postLongThread(suite.sim, PEOPLE.cs.email, 50);
+    await goTo(page, "Chat Tim");
+    const team = page.getByRole("region", { name: "Chat Tim" });
+    await team.getByRole("button", { name: /Semua anggota/ }).click();
+    const thread = team.getByRole("region", { name: "Semua anggota" });
+    const pane = thread.locator(".pane");
+    const input = thread.getByRole("textbox", { name: "Pesan tim" });
+    await thread.getByText("Pesan panjang 50", { exact: true }).waitFor();
+
+    // Opened at the bottom: the newest message and the reply box inside the window.
+    await page.waitForFunction(
+      (el) =>
+        el.scrollHeight > el.clientHeight && el.scrollTop + el.clientHeight >= el.scrollHeight - 2,
+      await pane.elementHandle(),
+    );
+    const inWindow = async (locator) => {
+      const box = await locator.boundingBox();
+      return box !== null && box.y >= 0 && box.y + box.height <= 860;
+    };
+    assert.ok(await inWindow(thread.getByText("Pesan panjang 50", { exact: true })));
+    assert.ok(await inWindow(input), "the reply box is in the window");
+    assert.equal(await inWindow(thread.getByText("Pesan panjang 1", { exact: true })), false);
+    await page.screenshot({ path: artifactPath("contacts-team team long thread") });
+
+    // The wheel scrolls the pane back; the reply box stays where it is.
+    const before = await pane.evaluate((el) => el.scrollTop);
+    await pane.hover();
+    await page.mouse.wheel(0, -600);
+    await page.waitForFunction(
+      ([el, top]) => el.scrollTop < top,
+      [await pane.elementHandle(), before],
+    );
+    assert.ok(await inWindow(input), "the reply box is still in the window");
+    await input.fill("Sudah saya baca semua");
+    await input.press("Enter");
+    await thread.getByText("Sudah saya baca semua").waitFor();
+    await page.waitForFunction(
+      (el) => el.scrollTop + el.clientHeight >= el.scrollHeight - 2,
+      await pane.elementHandle(),
+    );
   });
 
   test("a live notification raises the bell and leads into its chat", async () => {

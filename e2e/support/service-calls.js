@@ -6,6 +6,9 @@ import { DEMO_PASSWORD } from "./screens.js";
 /** The shop's organisation, "Toko Batik Sekar". */
 export const BATIK = "0b6f3c2a-7d41-4e8a-9c55-1f2e3d4c5b6a";
 
+/** The clinic, "Klinik Sehat Sentosa", where the owner is a member too. */
+export const KLINIK = "5e2d9a70-1c3b-4f6e-8a27-b94c0d1e2f38";
+
 /** One call as `email` in the organisation `org`; fails on any status but 200. */
 export async function asUser(sim, email, method, route, body, org = BATIK) {
   const auth = await fetch(`${sim.url}/api/auth/authenticate`, {

@@ -7,7 +7,7 @@ import { describe, test } from "node:test";
 import { artifactPath } from "../support/artifacts.js";
 import { PEOPLE, inboxView, useInboxSuite } from "../support/inbox.js";
 import { shell } from "../support/screens.js";
-import { asUser, postLongThread } from "../support/service-calls.js";
+import { BATIK, KLINIK, asUser, postLongThread } from "../support/service-calls.js";
 
 function toastWith(page, text) {
   return page.locator(".toast", { hasText: text });
@@ -98,6 +98,58 @@ describe("contacts, team chat and notifications", () => {
     const name = (await rows.first().locator("strong").innerText()).trim();
     await rows.first().getByRole("button", { name: "Buka chat" }).click();
     await inboxView(page).paneFor(name).waitFor();
+  });
+
+  test("a contact form open while the organisation changes asks first and saves nowhere else", async () => {
+    const page = suite.page;
+    const view = shell(page);
+    await goTo(page, "Kontak");
+    const screen = page.getByRole("region", { name: "Kontak" });
+    await screen.getByRole("searchbox", { name: "Cari kontak" }).fill("081938811985");
+    const rows = screen.locator("tbody tr");
+    await waitForRows(rows, 1);
+    await rows.first().getByRole("button", { name: "Ubah" }).click();
+    const form = page.getByRole("dialog", { name: "Ubah kontak" });
+    await form.getByRole("textbox", { name: "Perusahaan" }).fill("CV Salah Alamat");
+
+    // The picker asks; "Batal" keeps the organisation and the typed input.
+    const question = page.getByRole("dialog", { name: "Buang perubahan?" });
+    await view.orgPicker.selectOption({ label: "Klinik Sehat Sentosa" });
+    await question.getByRole("button", { name: "Batal" }).click();
+    await question.waitFor({ state: "detached" });
+    assert.equal(await view.orgPicker.locator("option:checked").innerText(), "Toko Batik Sekar");
+    assert.equal(
+      await form.getByRole("textbox", { name: "Perusahaan" }).inputValue(),
+      "CV Salah Alamat",
+    );
+
+    // "Buang" lets the organisation change, and the form goes with it.
+    await view.orgPicker.selectOption({ label: "Klinik Sehat Sentosa" });
+    await question.getByRole("button", { name: "Buang" }).click();
+    await form.waitFor({ state: "detached" });
+    assert.equal(
+      await view.orgPicker.locator("option:checked").innerText(),
+      "Klinik Sehat Sentosa",
+    );
+
+    // Nothing reached the service in either organisation.
+    const found = async (org) => {
+      const res = await asUser(
+        suite.sim,
+        PEOPLE.owner.email,
+        "GET",
+        "/api/org/contacts?search=CV%20Salah%20Alamat",
+        undefined,
+        org,
+      );
+      return (await res.json()).payload.data.length;
+    };
+    assert.equal(await found(BATIK), 0);
+    assert.equal(await found(KLINIK), 0);
+
+    // The host remembers the choice for the next sign-in: back to the shop.
+    await view.orgPicker.selectOption({ label: "Toko Batik Sekar" });
+    await page.getByRole("region", { name: "Kontak" }).getByText("Joko Susilo").waitFor();
   });
 
   test("two colleagues talk in the team chat; the badge rises for the one elsewhere", async () => {

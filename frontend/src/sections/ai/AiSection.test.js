@@ -118,6 +118,20 @@ describe("AI settings", () => {
     });
   });
 
+  test("the organisation picker asks before unsaved settings go", async () => {
+    const { core } = await start();
+    const { mayLeave } = await import("../../stores/leaveGuard.js");
+    expect(await mayLeave()).toBe(true);
+    await wrapper.find("#ai-name").setValue("Ayu");
+    for (const answer of [false, true]) {
+      const leaving = mayLeave();
+      await flushPromises();
+      expect(core.confirmStore.open).toBe(true);
+      core.closeConfirm(answer);
+      expect(await leaving).toBe(answer);
+    }
+  });
+
   test("unsaved edits survive the screen being shown again; switching target asks first", async () => {
     const { host, core, shown } = await start();
     await wrapper.find("#ai-name").setValue("Ayu");

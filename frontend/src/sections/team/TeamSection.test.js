@@ -240,3 +240,21 @@ describe("TeamSection live and sending", () => {
     });
   });
 });
+
+describe("TeamSection and the organisation", () => {
+  it("the organisation picker asks before typed team messages go", async () => {
+    const { core } = await mountTeam();
+    const { mayLeave } = await import("../../stores/leaveGuard.js");
+    await threadButton("Yoga").trigger("click");
+    await flushPromises();
+    expect(await mayLeave()).toBe(true);
+    await input().setValue("Stok parang tinggal 3");
+    for (const answer of [false, true]) {
+      const leaving = mayLeave();
+      await flushPromises();
+      expect(core.confirmStore.open).toBe(true);
+      core.closeConfirm(answer);
+      expect(await leaving).toBe(answer);
+    }
+  });
+});

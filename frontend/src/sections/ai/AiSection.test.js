@@ -2,6 +2,7 @@ import { afterEach, describe, expect, test } from "vitest";
 import { flushPromises, mount } from "@vue/test-utils";
 import { KeepAlive, defineComponent, h, ref } from "vue";
 import { installFakeHost, removeFakeHost } from "../../testing/fakeHost.js";
+import { expectPickerAsks, pickerLetsGo } from "../pickerAsks.testkit.js";
 
 const SHOP = "6281234567890@s.whatsapp.net";
 const HALL = "6285711223344@s.whatsapp.net";
@@ -120,16 +121,9 @@ describe("AI settings", () => {
 
   test("the organisation picker asks before unsaved settings go", async () => {
     const { core } = await start();
-    const { mayLeave } = await import("../../stores/leaveGuard.js");
-    expect(await mayLeave()).toBe(true);
+    expect(await pickerLetsGo()).toBe(true);
     await wrapper.find("#ai-name").setValue("Ayu");
-    for (const answer of [false, true]) {
-      const leaving = mayLeave();
-      await flushPromises();
-      expect(core.confirmStore.open).toBe(true);
-      core.closeConfirm(answer);
-      expect(await leaving).toBe(answer);
-    }
+    await expectPickerAsks(core);
   });
 
   test("unsaved edits survive the screen being shown again; switching target asks first", async () => {

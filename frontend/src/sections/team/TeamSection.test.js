@@ -2,6 +2,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { flushPromises, mount } from "@vue/test-utils";
 import { KeepAlive, h, ref } from "vue";
 import { installFakeHost, removeFakeHost } from "../../testing/fakeHost.js";
+import { expectPickerAsks, pickerLetsGo } from "../pickerAsks.testkit.js";
 
 const ORG = { id: "org-1", name: "Toko", is_owner: true, permissions: [] };
 const ME = { id: 1, full_name: "Rina" };
@@ -279,17 +280,10 @@ describe("TeamSection's row of the open thread", () => {
 describe("TeamSection and the organisation", () => {
   it("the organisation picker asks before typed team messages go", async () => {
     const { core } = await mountTeam();
-    const { mayLeave } = await import("../../stores/leaveGuard.js");
     await threadButton("Yoga").trigger("click");
     await flushPromises();
-    expect(await mayLeave()).toBe(true);
+    expect(await pickerLetsGo()).toBe(true);
     await input().setValue("Stok parang tinggal 3");
-    for (const answer of [false, true]) {
-      const leaving = mayLeave();
-      await flushPromises();
-      expect(core.confirmStore.open).toBe(true);
-      core.closeConfirm(answer);
-      expect(await leaving).toBe(answer);
-    }
+    await expectPickerAsks(core);
   });
 });

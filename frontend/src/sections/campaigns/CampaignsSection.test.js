@@ -84,14 +84,86 @@ describe("campaigns section", () => {
     expect(wrapper.text().includes("Penerima diisi dari penonton story")).toBe(note);
   });
 
-  test("labels come from the organisation's list, not from one page of chats", async () => {
-    const { host } = await start();
-    await button("+ Broadcast Baru").trigger("click");
-    await flushPromises();
-    await button("Label chat").trigger("click");
-    const options = wrapper.findAll("select[aria-label='Label chat'] option").map((o) => o.text());
-    expect(options).toEqual(["Pilih label", "lama", "vip"]);
-    expect(paths(host)).not.toContain("/api/wa/chats");
+  describe("the label audience lists the chosen number's labels", () => {
+    const WAREHOUSE = "6281298765432@s.whatsapp.net";
+    const chat = (labels, jid = "62811@s.whatsapp.net") => ({ chat_jid: jid, labels });
+    // Each number's chats, by page of 200.
+    const CHATS = {
+      [SHOP]: [
+        [
+          chat(["vip", "lama"]),
+          chat(["vip"]),
+          chat([]),
+          // A group's label reaches nobody: broadcasts go to private chats only.
+          chat(["arisan"], "1203630@g.us"),
+          ...Array.from({ length: 196 }, () => chat([])),
+        ],
+        [chat(["akhir"])],
+      ],
+      [WAREHOUSE]: [[chat(["reseller"])]],
+    };
+    const labelOptions = () =>
+      wrapper.findAll("select[aria-label='Label chat'] option").map((o) => o.text());
+
+    async function openLabelForm(chats) {
+      const started = await start({
+        "GET /api/wa/devices": () => [
+          { jid: SHOP, name: "CS Toko", push_name: "" },
+          { jid: WAREHOUSE, name: "Gudang", push_name: "" },
+        ],
+      });
+      started.host.handlers.Call = ((plain) => (method, path, query, body) =>
+        method === "GET" && path === "/api/wa/chats"
+          ? chats(query)
+          : plain(method, path, query, body))(started.host.handlers.Call);
+      await button("+ Broadcast Baru").trigger("click");
+      await flushPromises();
+      await button("Label chat").trigger("click");
+      return started;
+    }
+    const pageOf = (query) => ({
+      data: CHATS[query.device_jid]?.[Number(query.offset ?? 0) / 200] ?? [],
+    });
+
+    test("each number offers the labels of its own private chats, every page read", async () => {
+      const { host } = await openLabelForm(pageOf);
+      expect(labelOptions()).toEqual(["Pilih label"]);
+      await wrapper.find("#bc-device").setValue(SHOP);
+      await flushPromises();
+      expect(labelOptions()).toEqual(["Pilih label", "akhir", "lama", "vip"]);
+      await wrapper.find("select[aria-label='Label chat']").setValue("vip");
+
+      await wrapper.find("#bc-device").setValue(WAREHOUSE);
+      await flushPromises();
+      expect(labelOptions()).toEqual(["Pilih label", "reseller"]);
+      expect(wrapper.find("select[aria-label='Label chat']").element.value).toBe("");
+      expect(paths(host)).not.toContain("/api/org/chat-labels");
+    });
+
+    test("a late answer for the number left behind is dropped", async () => {
+      let releaseShop;
+      const shopHeld = new Promise((resolve) => (releaseShop = resolve));
+      await openLabelForm(async (query) => {
+        if (query.device_jid === SHOP) await shopHeld;
+        return pageOf(query);
+      });
+      await wrapper.find("#bc-device").setValue(SHOP);
+      await wrapper.find("#bc-device").setValue(WAREHOUSE);
+      await flushPromises();
+      releaseShop();
+      await flushPromises();
+      expect(labelOptions()).toEqual(["Pilih label", "reseller"]);
+    });
+
+    test("a failed load toasts and offers none", async () => {
+      const { core } = await openLabelForm(() => {
+        throw "Gagal memuat chat";
+      });
+      await wrapper.find("#bc-device").setValue(SHOP);
+      await flushPromises();
+      expect(labelOptions()).toEqual(["Pilih label"]);
+      expect(core.toastList.map((t) => t.text)).toContain("Gagal memuat chat");
+    });
   });
 
   test("Batal, Kembali and an organisation change ask before typed input is lost", async () => {

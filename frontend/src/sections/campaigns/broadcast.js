@@ -289,8 +289,17 @@ export function formHasInput(form, picked, draft) {
   );
 }
 
-/** The labels of an organisation as names, each once, sorted. */
-export function labelNames(labels = []) {
-  const names = labels.map((l) => (typeof l === "string" ? l : (l?.name ?? ""))).filter(Boolean);
+/** The chat list's page size: a shorter page is the last one. */
+export const CHAT_PAGE = 200;
+
+/**
+ * The labels a label broadcast from one number can reach: those of its private chats (a
+ * group's label reaches nobody), each once, sorted.
+ */
+export function chatLabelNames(chats = []) {
+  const names = chats
+    .filter((c) => !String(c?.chat_jid ?? "").endsWith("@g.us"))
+    .flatMap((c) => (Array.isArray(c?.labels) ? c.labels : []))
+    .filter((l) => typeof l === "string" && l !== "");
   return [...new Set(names)].sort((a, b) => a.localeCompare(b, "id"));
 }

@@ -96,6 +96,22 @@ describe("TeamSection threads", () => {
     expect(wrapper.text()).toContain("Dimas Prasetyo");
   });
 
+  it("shows web addresses in messages as links and anything else as text", async () => {
+    await mountTeam({
+      "GET /api/org/team-chat/messages": () => [
+        msg({ body: "katalog https://toko.id/batik <b>tebal</b> javascript:alert(1)" }),
+      ],
+    });
+    await threadButton("Semua anggota").trigger("click");
+    await flushPromises();
+    const links = wrapper.findAll(".body a");
+    expect(links.map((a) => [a.text(), a.attributes("href")])).toEqual([
+      ["https://toko.id/batik", "https://toko.id/batik"],
+    ]);
+    expect(wrapper.find(".body b").exists()).toBe(false);
+    expect(bodies()).toEqual(["katalog https://toko.id/batik <b>tebal</b> javascript:alert(1)"]);
+  });
+
   it("drops a thread's messages that arrive after another thread was opened", async () => {
     let releaseShared;
     await mountTeam({

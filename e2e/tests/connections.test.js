@@ -22,6 +22,33 @@ function readQr(dataUrl) {
   return { text: code?.data ?? null, width: png.width };
 }
 
+/**
+ * What is wrong with the lines of a text element as drawn: a line wider than the element, a
+ * line cut by its bottom edge (half shown), a line under one of `covers` (e.g. the arrows).
+ */
+async function lineFaults(text, covers = null) {
+  const boxes = covers
+    ? await covers.evaluateAll((els) => els.map((el) => el.getBoundingClientRect().toJSON()))
+    : [];
+  return text.evaluate((el, boxes) => {
+    const faults = [];
+    if (el.scrollWidth > el.clientWidth + 1) faults.push(`wider than its box: ${el.scrollWidth}`);
+    const edge = el.getBoundingClientRect().bottom;
+    const range = document.createRange();
+    range.selectNodeContents(el);
+    for (const line of range.getClientRects()) {
+      if (line.width === 0 || line.top >= edge - 1) continue; // clamped away, not drawn
+      if (line.bottom > edge + 1) faults.push(`line cut at ${Math.round(line.top)}`);
+      const under = boxes.some(
+        (b) =>
+          line.left < b.right && line.right > b.left && line.top < b.bottom && line.bottom > b.top,
+      );
+      if (under) faults.push(`line under a button at ${Math.round(line.top)}`);
+    }
+    return faults;
+  }, boxes);
+}
+
 async function confirm(page, title, button) {
   const dialog = page.getByRole("dialog", { name: title });
   await dialog.getByRole("button", { name: button, exact: true }).click();
@@ -50,6 +77,11 @@ describe("connections and the story feed", () => {
     // The phone reads the code on screen: the number appears connected while the dialog is open.
     await sim.control("POST", "pairing/scan", { qr: shown.text, phone: PAIRED.split("@")[0] });
     await row(PAIRED).getByText("Terhubung").waitFor();
+    // The dialog says so too: no countdown beside a spent code, no offer of a new one.
+    await dialog.getByRole("status").getByText("Terhubung", { exact: true }).waitFor();
+    assert.equal(await dialog.getByRole("timer").count(), 0);
+    assert.equal(await image.count(), 0);
+    assert.equal(await dialog.getByRole("button", { name: "Minta kode baru" }).count(), 0);
     await dialog.getByRole("button", { name: "Tutup" }).click();
     await dialog.waitFor({ state: "detached" });
 
@@ -142,6 +174,31 @@ describe("connections and the story feed", () => {
     await card.getByText(/Panggilan terakhir: .+ — Terkirim ke \+6281234567890/).waitFor();
   });
 
+  test("a story's long text stays in its tile: wrapped, and clamped to whole lines", async () => {
+    const { page, sim } = suite;
+    const word = "Diskonbesarbesaranhariinisajauntukpelangganseti".repeat(2);
+    const text = [word, ...Array.from({ length: 12 }, (_, i) => `Baris ${i + 1} promo`)].join("\n");
+    await sim.control("POST", "stories", {
+      device_jid: SHOP,
+      kind: "text",
+      text,
+      sender_phone: "6281377778888",
+      sender_name: "Toko Panjang",
+    });
+    await goTo(page, "Story Kontak");
+    const section = page.getByRole("region", { name: "Story Kontak" });
+    const tile = section.getByRole("button", { name: "Lihat story Toko Panjang" });
+    await tile.waitFor();
+    assert.deepEqual(await lineFaults(tile.locator(".text")), []);
+    await tile.click();
+    const words = section.locator(".viewer .stage .text");
+    await words.getByText("Baris 12 promo", { exact: false }).waitFor();
+    assert.deepEqual(
+      await lineFaults(words, section.locator(".viewer .stage").getByRole("button")),
+      [],
+    );
+  });
+
   test("an agent watches a contact's stories and answers one privately", async () => {
     const { page, sim } = suite;
     await goTo(page, "Story Kontak");
@@ -152,10 +209,11 @@ describe("connections and the story feed", () => {
     await section.getByRole("button", { name: "Lihat story Pak Joko" }).click();
     await stage.locator("video").waitFor();
     await page.keyboard.press("ArrowRight");
-    await stage
-      .getByRole("alert")
+    const lost = stage.getByRole("alert");
+    await lost
       .getByText("Media story ini tidak tersedia lagi di WhatsApp", { exact: false })
       .waitFor();
+    assert.deepEqual(await lineFaults(lost, stage.getByRole("button")), []);
     await page.keyboard.press("ArrowRight");
     await section.getByText("Nomor disembunyikan WhatsApp", { exact: false }).waitFor();
     await section

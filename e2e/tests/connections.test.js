@@ -23,30 +23,50 @@ function readQr(dataUrl) {
 }
 
 /**
- * What is wrong with the lines of a text element as drawn: a line wider than the element, a
- * line cut by its bottom edge (half shown), a line under one of `covers` (e.g. the arrows).
+ * What is wrong with the lines of a text element as drawn, inside what its clipping boxes
+ * (itself and its ancestors) leave visible: a line running past a side, a line cut by the
+ * bottom edge, more than `maxLines` lines shown, a line under one of `covers` (the arrows).
  */
-async function lineFaults(text, covers = null) {
+async function lineFaults(text, { covers = null, maxLines = Infinity } = {}) {
   const boxes = covers
     ? await covers.evaluateAll((els) => els.map((el) => el.getBoundingClientRect().toJSON()))
     : [];
-  return text.evaluate((el, boxes) => {
-    const faults = [];
-    if (el.scrollWidth > el.clientWidth + 1) faults.push(`wider than its box: ${el.scrollWidth}`);
-    const edge = el.getBoundingClientRect().bottom;
-    const range = document.createRange();
-    range.selectNodeContents(el);
-    for (const line of range.getClientRects()) {
-      if (line.width === 0 || line.top >= edge - 1) continue; // clamped away, not drawn
-      if (line.bottom > edge + 1) faults.push(`line cut at ${Math.round(line.top)}`);
-      const under = boxes.some(
-        (b) =>
-          line.left < b.right && line.right > b.left && line.top < b.bottom && line.bottom > b.top,
+  return text.evaluate(
+    (el, { boxes, maxLines }) => {
+      const clip = { left: -Infinity, right: Infinity, bottom: Infinity };
+      for (let box = el; box; box = box.parentElement) {
+        if (getComputedStyle(box).overflow === "visible") continue;
+        const r = box.getBoundingClientRect();
+        clip.left = Math.max(clip.left, r.left);
+        clip.right = Math.min(clip.right, r.right);
+        clip.bottom = Math.min(clip.bottom, r.bottom);
+      }
+      const faults = [];
+      const range = document.createRange();
+      range.selectNodeContents(el);
+      const drawn = [...range.getClientRects()].filter(
+        (line) => line.width > 0 && line.top < clip.bottom - 1,
       );
-      if (under) faults.push(`line under a button at ${Math.round(line.top)}`);
-    }
-    return faults;
-  }, boxes);
+      for (const line of drawn) {
+        const at = Math.round(line.top);
+        if (line.left < clip.left - 1 || line.right > clip.right + 1)
+          faults.push(`past a side at ${at}`);
+        if (line.bottom > clip.bottom + 1) faults.push(`cut at ${at}`);
+        const under = boxes.some(
+          (b) =>
+            line.left < b.right &&
+            line.right > b.left &&
+            line.top < b.bottom &&
+            line.bottom > b.top,
+        );
+        if (under) faults.push(`under a button at ${at}`);
+      }
+      const rows = new Set(drawn.map((line) => Math.round(line.top))).size;
+      if (rows > maxLines) faults.push(`${rows} lines shown`);
+      return faults;
+    },
+    { boxes, maxLines },
+  );
 }
 
 async function confirm(page, title, button) {
@@ -176,27 +196,34 @@ describe("connections and the story feed", () => {
 
   test("a story's long text stays in its tile: wrapped, and clamped to whole lines", async () => {
     const { page, sim } = suite;
-    const word = "Diskonbesarbesaranhariinisajauntukpelangganseti".repeat(2);
-    const text = [word, ...Array.from({ length: 12 }, (_, i) => `Baris ${i + 1} promo`)].join("\n");
-    await sim.control("POST", "stories", {
-      device_jid: SHOP,
-      kind: "text",
-      text,
-      sender_phone: "6281377778888",
-      sender_name: "Toko Panjang",
-    });
+    const rows = (n) => Array.from({ length: n }, (_, i) => `Baris ${i + 1} promo`);
+    const stories = [
+      // One unbroken word wider than a tile, then more lines than a tile shows.
+      ["Toko Panjang", "6281377778888", ["Diskonbesarbesaranhariinisaja".repeat(3), ...rows(12)]],
+      ["Toko Baris", "6281377779999", rows(12)],
+    ];
+    for (const [name, phone, lines] of stories) {
+      await sim.control("POST", "stories", {
+        device_jid: SHOP,
+        kind: "text",
+        text: lines.join("\n"),
+        sender_phone: phone,
+        sender_name: name,
+      });
+    }
     await goTo(page, "Story Kontak");
     const section = page.getByRole("region", { name: "Story Kontak" });
-    const tile = section.getByRole("button", { name: "Lihat story Toko Panjang" });
-    await tile.waitFor();
-    assert.deepEqual(await lineFaults(tile.locator(".text")), []);
-    await tile.click();
+    for (const [name] of stories) {
+      const tile = section.getByRole("button", { name: `Lihat story ${name}` });
+      await tile.waitFor();
+      assert.deepEqual(await lineFaults(tile.locator(".text"), { maxLines: 6 }), [], name);
+    }
+    // The viewer wraps it too, clear of its arrows.
+    await section.getByRole("button", { name: "Lihat story Toko Panjang" }).click();
     const words = section.locator(".viewer .stage .text");
     await words.getByText("Baris 12 promo", { exact: false }).waitFor();
-    assert.deepEqual(
-      await lineFaults(words, section.locator(".viewer .stage").getByRole("button")),
-      [],
-    );
+    const arrows = section.locator(".viewer .stage").getByRole("button");
+    assert.deepEqual(await lineFaults(words, { covers: arrows }), []);
   });
 
   test("an agent watches a contact's stories and answers one privately", async () => {
@@ -213,7 +240,7 @@ describe("connections and the story feed", () => {
     await lost
       .getByText("Media story ini tidak tersedia lagi di WhatsApp", { exact: false })
       .waitFor();
-    assert.deepEqual(await lineFaults(lost, stage.getByRole("button")), []);
+    assert.deepEqual(await lineFaults(lost, { covers: stage.getByRole("button") }), []);
     await page.keyboard.press("ArrowRight");
     await section.getByText("Nomor disembunyikan WhatsApp", { exact: false }).waitFor();
     await section

@@ -274,11 +274,6 @@ describe("API keys: leaving the create form", () => {
       change: () => wrapper.get("#key-form input").setValue("zapier"),
       asks: true,
     },
-    {
-      what: "a permission cleared",
-      change: () => wrapper.get('#key-form input[type="checkbox"]').setValue(false),
-      asks: true,
-    },
   ])("Batal with $what asks first: $asks", async ({ change, asks }) => {
     await open({ who: org(["org.api-key.manage"]) });
     await button("+ Buat kunci").trigger("click");

@@ -42,6 +42,10 @@ describe("browser mode: a flood of connections", () => {
       { what: "refused, kept alive", request: `GET / HTTP/1.1\r\n${own}\r\n` },
       { what: "refused, foreign Host", request: "GET / HTTP/1.1\r\nHost: pelaso.test\r\n\r\n" },
       { what: "the page itself", request: `GET /${entry.search} HTTP/1.1\r\n${own}\r\n` },
+      {
+        what: "a file of the page, asking to upgrade",
+        request: `GET /favicon.svg HTTP/1.1\r\n${own}Connection: Upgrade\r\nUpgrade: websocket\r\n\r\n`,
+      },
       { what: "nothing sent", request: "" },
       { what: "half a request", request: "GET / HTTP/1.1\r\n" },
     ];

@@ -52,6 +52,8 @@ TEST_F(FloodedEndpoint, LetsGoOfEveryConnectionItAnsweredOnceTheClientHangsUp) {
       {"refused, keep-alive", "GET /nothing HTTP/1.1\r\n" + host() + "\r\n"},
       {"refused, foreign Host", "GET " + secretPath() + "/a HTTP/1.1\r\nHost: pelaso.test\r\n\r\n"},
       {"answered, keep-alive", "GET " + secretPath() + "/api/a HTTP/1.1\r\n" + host() + "\r\n"},
+      {"answered, asking to upgrade", "GET " + secretPath() + "/api/a HTTP/1.1\r\n" + host() +
+                                          "Connection: Upgrade\r\nUpgrade: websocket\r\n\r\n"},
       {"nothing sent", ""},
       {"half a request", "GET /nothing HTTP/1.1\r\n"},
   };

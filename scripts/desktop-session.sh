@@ -23,27 +23,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# Runs CMD... until it succeeds while the process PID (one we started) is alive. A busy machine may
-# take long to start a server, so the limit only guards against a hang (WAIT_LIMIT seconds, 60
-# unless set). When the process ends or the limit passes, LOG is shown.
-wait_until() {
-  local what=$1 log=$2 pid=$3
-  shift 3
-  local deadline=$((SECONDS + ${WAIT_LIMIT:-60}))
-  until "$@"; do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      echo "$what: the process ended:" >&2
-      cat "$log" >&2
-      exit 1
-    fi
-    if [ "$SECONDS" -ge "$deadline" ]; then
-      echo "$what: gave up waiting:" >&2
-      cat "$log" >&2
-      exit 1
-    fi
-    sleep 0.05
-  done
-}
+. "$here/wait-until.sh"
 
 export HOME="$root/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
@@ -55,14 +35,14 @@ export NO_AT_BRIDGE=1 GTK_A11Y=none
 if [ "$keep_display" = 0 ] || [ -z "${DISPLAY:-}" ]; then
   Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$root/display" 2>"$root/xvfb.log" &
   pids+=($!)
-  wait_until "Xvfb's display number" "$root/xvfb.log" "$!" test -s "$root/display"
+  wait_until "Xvfb's display number" "$root/xvfb.log" "$!" test -s "$root/display" || exit 1
   export DISPLAY=":$(cat "$root/display")"
   unset WAYLAND_DISPLAY
 fi
 
 dbus-daemon --config-file="$here/dbus-session.conf" --nofork --print-address=3 3>"$root/bus" &
 pids+=($!)
-wait_until "the session bus's address" /dev/null "$!" test -s "$root/bus"
+wait_until "the session bus's address" /dev/null "$!" test -s "$root/bus" || exit 1
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$root/bus")
 export DBUS_SESSION_BUS_ADDRESS
 
@@ -76,7 +56,7 @@ secrets_owned() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'
 }
-wait_until "the keyring on the session bus" "$root/keyring.log" "$keyring_pid" secrets_owned
+wait_until "the keyring on the session bus" "$root/keyring.log" "$keyring_pid" secrets_owned || exit 1
 
 set +e
 "$@"

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/process.h"
 #include "tests/window/support/artifacts.h"
 #include "tests/window/support/build_port_sim.h"
 #include "tests/window/support/free_port.h"
-#include "tests/window/support/proc.h"
 #include "tests/window/support/webdriver.h"
 #include "tests/window/window_test.h"
 

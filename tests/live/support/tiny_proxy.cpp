@@ -26,8 +26,9 @@ TinyProxy::TinyProxy(const std::string& extraConfig) {
       << "Allow 127.0.0.1\n"
       << "DisableViaHeader Yes\n"
       << extraConfig << "\n";
-  process_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"tinyproxy", "-d", "-c", (dir_ / "tinyproxy.conf").string()});
+  process_ = std::make_unique<Process>(
+      Launch{.argv = {"tinyproxy", "-d", "-c", (dir_ / "tinyproxy.conf").string()},
+             .captureStdout = true});
   if (!eventually([&] { return acceptsConnections(port_); })) {
     throw std::runtime_error("tinyproxy did not start: " + log());
   }

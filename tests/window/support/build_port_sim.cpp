@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "build_config.h"
-#include "tests/window/support/poll.h"
+#include "tests/support/poll.h"
 
 namespace pelaso::test {
 namespace {

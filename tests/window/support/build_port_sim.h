@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/window/support/process.h"
+#include "tests/support/process.h"
 
 namespace pelaso::test {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/window/support/free_port.h"
+#include "tests/support/ports.h"
 #include "tests/window/support/webdriver.h"
 #include "tests/window/window_test.h"
 
@@ -58,9 +58,9 @@ TEST_F(FileDrop, DroppedFilesReachThePageAsLocalPaths) {
   }));
   ASSERT_TRUE(waitViewable(app));
 
-  Process source(Launch{.argv = {"/usr/bin/python3", PELASO_DRAG_SOURCE, "1300", "100",
-                                 fileUri(file)},
-                        .captureStdout = true});
+  Process source(
+      Launch{.argv = {"/usr/bin/python3", PELASO_DRAG_SOURCE, "1300", "100", fileUri(file)},
+             .captureStdout = true});
   ASSERT_EQ(source.readLine(std::chrono::seconds(20)), "ready");
 
   // Press on the source, move across to the page in steps (XDND needs the motion), release.

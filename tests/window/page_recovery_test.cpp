@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/ports.h"
 #include "tests/support/process.h"
 #include "tests/support/sim_process.h"
 #include "tests/window/support/artifacts.h"
 #include "tests/window/support/build_service.h"
-#include "tests/window/support/free_port.h"
 #include "tests/window/support/webdriver.h"
 #include "tests/window/window_test.h"
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "tests/live/support/event_log.h"
-#include "tests/live/support/ports.h"
+#include "tests/support/ports.h"
 
 namespace pelaso::test {
 
@@ -15,7 +15,7 @@ TinyProxy::TinyProxy(const std::string& extraConfig) {
   std::string pattern = (std::filesystem::temp_directory_path() / "pelaso-proxy.XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   dir_ = pattern;
-  port_ = unusedPort();
+  port_ = freeLoopbackPort();
   std::ofstream(dir_ / "tinyproxy.conf")
       << "Port " << port_ << "\n"
       << "Listen 127.0.0.1\n"

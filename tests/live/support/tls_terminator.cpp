@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "tests/live/support/event_log.h"
-#include "tests/live/support/ports.h"
+#include "tests/support/ports.h"
 
 namespace pelaso::test {
 
@@ -34,7 +34,7 @@ TlsTerminator::TlsTerminator(unsigned short target) {
   if (!std::filesystem::exists(certificate())) {
     throw std::runtime_error("openssl made no certificate");
   }
-  port_ = unusedPort();
+  port_ = freeLoopbackPort();
   // socat forks a child per connection: in socat's process group, they end with it.
   process_ = std::make_unique<Process>(Launch{
       .argv = {"socat",

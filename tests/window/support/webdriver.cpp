@@ -3,7 +3,7 @@
 #include <openssl/evp.h>
 
 #include "tests/support/poll.h"
-#include "tests/window/support/free_port.h"
+#include "tests/support/ports.h"
 #include "tests/window/support/http.h"
 
 namespace pelaso::test {

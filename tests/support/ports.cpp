@@ -22,25 +22,6 @@ sockaddr_in loopback(unsigned short port) {
 
 }  // namespace
 
-int boundLoopbackSocket(unsigned short& port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address = loopback(0);
-  socklen_t length = sizeof address;
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    if (fd >= 0) close(fd);
-    throw std::runtime_error("cannot bind a loopback port");
-  }
-  port = ntohs(address.sin_port);
-  return fd;
-}
-
-unsigned short freeLoopbackPort() {
-  unsigned short port = 0;
-  close(boundLoopbackSocket(port));
-  return port;
-}
-
 SilentListener::SilentListener() {
   fd_ = boundLoopbackSocket(port_);
   if (listen(fd_, 16) != 0 || fcntl(fd_, F_SETFL, O_NONBLOCK) != 0) {

@@ -14,8 +14,8 @@
 
 #include "host/update/updater.h"
 #include "platform/headless/headless_launcher.h"
-#include "tests/host/temp_dir.h"
 #include "tests/support/http_peer.h"
+#include "tests/support/temp_dir.h"
 
 namespace pelaso::test {
 

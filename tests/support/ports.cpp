@@ -1,4 +1,4 @@
-#include "tests/live/support/ports.h"
+#include "tests/support/ports.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -20,30 +20,10 @@ sockaddr_in loopback(unsigned short port) {
   return address;
 }
 
-// A socket bound to a free loopback port; returns the descriptor and sets `port`.
-int boundSocket(unsigned short& port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address = loopback(0);
-  socklen_t length = sizeof address;
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    if (fd >= 0) close(fd);
-    throw std::runtime_error("cannot bind a loopback port");
-  }
-  port = ntohs(address.sin_port);
-  return fd;
-}
-
 }  // namespace
 
-unsigned short unusedPort() {
-  unsigned short port = 0;
-  close(boundSocket(port));
-  return port;
-}
-
 SilentListener::SilentListener() {
-  fd_ = boundSocket(port_);
+  fd_ = boundLoopbackSocket(port_);
   if (listen(fd_, 16) != 0 || fcntl(fd_, F_SETFL, O_NONBLOCK) != 0) {
     close(fd_);
     throw std::runtime_error("listen failed");

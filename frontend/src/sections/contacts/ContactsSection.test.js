@@ -198,7 +198,10 @@ describe("ContactsSection selection", () => {
       .trigger("click");
     await flushPromises();
     expect(writeText).toHaveBeenCalledWith("628120000001\n628120000002");
-    expect(core.toastList.map((t) => t.text)).toContain("Nomor disalin, tempel di form broadcast");
+    // The form opens filled in: the toast says so instead of asking for a paste.
+    expect(core.toastList.map((t) => t.text)).toEqual([
+      "Form broadcast dibuka berisi 2 nomor yang dipilih. Nomornya juga disalin.",
+    ]);
     const { handoffStore } = await import("../../stores/handoff.js");
     expect(handoffStore.broadcast).toMatchObject({
       device_jid: "",

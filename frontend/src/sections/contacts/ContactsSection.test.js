@@ -109,6 +109,22 @@ describe("ContactsSection list", () => {
     expect(names()).toEqual(["Orang 9"]);
   });
 
+  it("drops the tags that answer after the organisation changed", async () => {
+    let release = null;
+    const { core } = await mountSection({
+      "GET /api/org/contacts/tags": () =>
+        release
+          ? { data: ["klinik"] }
+          : new Promise((r) => (release = () => r({ data: ["toko-lama"] }))),
+    });
+    core.setOrgs(core.orgStore.list, 2);
+    await flushPromises();
+    release();
+    await flushPromises();
+    const options = wrapper.findAll('select[aria-label="Tag"] option').map((o) => o.text());
+    expect(options).toEqual(["Semua tag", "klinik"]);
+  });
+
   it("switching organisation with a filter set clears it and loads once", async () => {
     const { core, listCalls } = await mountSection();
     vi.useFakeTimers();

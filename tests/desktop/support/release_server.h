@@ -20,6 +20,7 @@
 namespace pelaso::test {
 
 inline constexpr const char* kManifestPath = "/releases/latest.json";
+inline constexpr const char* kSignaturePath = "/releases/latest.json.sig";
 inline constexpr const char* kInstallerPath = "/files/setup.exe";
 inline constexpr const char* kPackagePath = "/files/pelaso-chat_0.4.0_amd64.deb";
 

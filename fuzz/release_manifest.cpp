@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fuzz_check.h"
+#include "host/update/manifest_time.h"
 #include "host/update/release.h"
 #include "host/update/version.h"
 #include "service/error.h"
@@ -22,7 +23,7 @@ std::string oracleText(const nlohmann::json& object, const char* key) {
 
 bool sameRelease(const Release& a, const Release& b) {
   return a.version == b.version && a.url == b.url && a.sha256 == b.sha256 &&
-         a.linuxUrl == b.linuxUrl;
+         a.linuxUrl == b.linuxUrl;  // the four keys of the update event
 }
 
 }  // namespace
@@ -37,10 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             "a failure says what failed");
   }
 
-  // The oracle: JSON null (no release), or an object whose four keys are texts, null or missing.
+  // The oracle: JSON null (no release), or an object whose seven keys are texts, null or missing.
   const auto value = nlohmann::json::parse(text, nullptr, false);
   bool readable = !value.is_discarded() && (value.is_null() || value.is_object());
-  for (const char* key : {"version", "url", "sha256", "linux_url"}) {
+  for (const char* key :
+       {"version", "url", "sha256", "linux_url", "linux_sha256", "published", "expires"}) {
     if (readable && value.is_object() && value.contains(key)) {
       readable = value[key].is_null() || value[key].is_string();
     }
@@ -48,14 +50,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   require(release.has_value() == readable, "read exactly when the manifest is one");
   if (!release) return 0;
   if (value.is_object()) {
-    require(
-        sameRelease(*release, Release{oracleText(value, "version"), oracleText(value, "url"),
-                                      oracleText(value, "sha256"), oracleText(value, "linux_url")}),
-        "the texts under the manifest's keys");
+    require(sameRelease(*release, Release{oracleText(value, "version"), oracleText(value, "url"),
+                                          oracleText(value, "sha256"),
+                                          oracleText(value, "linux_url"), "", "", ""}),
+            "the texts under the manifest's keys");
+    require(release->linuxSha256 == oracleText(value, "linux_sha256") &&
+                release->published == oracleText(value, "published") &&
+                release->expires == oracleText(value, "expires"),
+            "the texts under the new keys");
   }
   require(
       sameRelease(pelaso::update::parseRelease(pelaso::update::releaseJson(*release)), *release),
       "the record survives the update event's JSON");
+
+  for (const std::string* time : {&release->published, &release->expires}) {
+    if (const auto parsed = pelaso::update::parseManifestTime(*time)) {
+      require(pelaso::update::formatManifestTime(*parsed) == *time,
+              "a manifest time reads only in the one form it is written in");
+    }
+  }
 
   if (const auto numbers = pelaso::update::parseVersion(release->version)) {
     const std::string written = std::to_string((*numbers)[0]) + "." +

@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     oracleText(value, "org_id", expected.org_id);
     oracleText(value, "device_jid", expected.device_jid);
     oracleText(value, "relay_id", expected.relay_id);
+    oracleText(value, "update_published", expected.update_published);
     if (value.contains("relay_enabled") && value["relay_enabled"].is_boolean()) {
       expected.relay_enabled = value["relay_enabled"].get<bool>();
     }

@@ -27,7 +27,21 @@ App::App(AppConfig config)
       bridge_(calls_),  // the pool is made next; the bridge only keeps the reference
       calls_(config_.callThreads) {
   if (config_.notifier) alerts_.emplace(*config_.notifier);
-  if (config_.launcher) updater_.emplace(config_.updates, *config_.launcher, [this] { Quit(); });
+  if (config_.launcher) {
+    auto updates = config_.updates;
+    // The newest release manifest accepted is kept with the settings (read lazily: they are
+    // loaded just below).
+    if (!updates.loadNewestPublished) {
+      updates.loadNewestPublished = [this] {
+        std::lock_guard lock(mu_);
+        return settings_.update_published;
+      };
+      updates.saveNewestPublished = [this](const std::string& time) {
+        save([&](Settings& s) { s.update_published = time; });
+      };
+    }
+    updater_.emplace(std::move(updates), *config_.launcher, [this] { Quit(); });
+  }
   settings_ = loadSettings(config_.settingsFile);
   // Settings made against another service mean nothing here: forget the organisation and number.
   // Only in memory; the file follows at the next save.
@@ -198,6 +212,9 @@ void App::Quit() {
 }
 
 void App::save(const std::function<void(Settings&)>& change) {
+  // Files are written in the order their snapshots are taken: a slower earlier write never
+  // replaces a later one (the update watcher saves from its own thread).
+  std::lock_guard writing(saveMu_);
   Settings copy;
   {
     std::lock_guard lock(mu_);

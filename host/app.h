@@ -137,6 +137,7 @@ class App {
   std::atomic<bool> signedOut_{false};
   service::Client api_;
   CredentialWriter credentials_;
+  std::mutex saveMu_;      // orders the settings file's writes; taken before mu_
   mutable std::mutex mu_;  // guards settings_
   Settings settings_;
   std::mutex lifecycle_;  // orders starting the feeds and the relay against shutdown

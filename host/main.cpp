@@ -14,6 +14,7 @@
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/libsecret_store.h"
 #include "platform/gtk/xdg_autostart.h"
+#include "platform/paths.h"
 #if PELASO_HAS_BROWSER_MODE
 #include "platform/browser/browser_shell.h"
 #endif
@@ -104,6 +105,10 @@ int main(int argc, char** argv) {
   config.updates.publicKey = std::string(pelaso::build::updatePublicKey);
   // Release builds fetch over https only; configure refuses them an http address anyway.
   config.updates.httpsOnly = pelaso::build::version != "dev";
+  // The Linux package waits there for the desktop's installer, in a private folder of its own.
+  if (auto cache = pelaso::platform::userCacheDir()) {
+    config.updates.downloadDir = *cache / "pelaso-chat" / "updates";
+  }
   const bool browserMode = servePort(argc, argv).has_value() && pelaso::build::devTools;
   if (!browserMode) config.makeTray = &pelaso::platform::gtk::startAyatanaTray;
   pelaso::App app(std::move(config));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/files/file_info.h"
+#include "host/files/file_name.h"
 #include "host/files/read_file.h"
 #include "service/call_bridge.h"
 #include "service/uploads.h"
@@ -71,8 +72,14 @@ class MediaMethods {
     return data ? std::move(*data) : Text("null");
   }
 
+  // Where the user saves a file proposed under `name`, which a customer or the service may have
+  // chosen: the dialog is offered its plain form only. "" when cancelled.
+  Text chooseDestination(const Text& name) {
+    return dialogs().saveFile(kSaveTitle, files::plainFileName(name));
+  }
+
   void saveMedia(const Text& address, const Text& name) {
-    const Text destination = dialogs().saveFile(kSaveTitle, name);
+    const Text destination = chooseDestination(name);
     if (destination.empty()) return;
     const auto target = service::parseMediaTarget(address);
     if (!target) throw Error("bukan alamat file");
@@ -80,7 +87,7 @@ class MediaMethods {
   }
 
   bool saveFrom(const Text& path, const TextMap& query, const Text& name) {
-    const Text destination = dialogs().saveFile(kSaveTitle, name);
+    const Text destination = chooseDestination(name);
     if (destination.empty()) return false;
     service::Query kept;
     for (const auto& [key, value] : query) {
@@ -91,7 +98,7 @@ class MediaMethods {
   }
 
   bool saveText(const Text& name, const Text& text) {
-    const Text destination = dialogs().saveFile(kSaveTitle, name);
+    const Text destination = chooseDestination(name);
     if (destination.empty()) return false;
     files::writeText(destination, text);
     return true;

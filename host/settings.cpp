@@ -65,11 +65,15 @@ Settings loadSettings(const std::filesystem::path& path) {
   if (auto it = object.find("relay_enabled"); it != object.end() && it->is_boolean()) {
     settings.relay_enabled = it->get<bool>();
   }
+  readText(object, "update_published", settings.update_published);
   return settings;
 }
 
 namespace {
 
+constexpr const char* kUpdatePublished = "update_published";
+
+// The six keys the page sees.
 nlohmann::ordered_json toJson(const Settings& settings) {
   nlohmann::ordered_json object;
   object["api_url"] = settings.api_url;
@@ -81,11 +85,37 @@ nlohmann::ordered_json toJson(const Settings& settings) {
   return object;
 }
 
+// Every key the file holds for this version.
+nlohmann::ordered_json toFileJson(const Settings& settings) {
+  auto object = toJson(settings);
+  if (!settings.update_published.empty()) object[kUpdatePublished] = settings.update_published;
+  return object;
+}
+
+std::string dumpFile(const nlohmann::ordered_json& object) {
+  return object.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// The record's keys followed by the keys of the file at `path` that this version does not know
+// (written by a newer one), in their order; those of an unreadable file are lost.
+std::string mergedText(const std::filesystem::path& path, const Settings& settings) {
+  auto object = toFileJson(settings);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return dumpFile(object);
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto old = nlohmann::ordered_json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  if (!old.is_object()) return dumpFile(object);
+  const auto known = toJson(Settings{});
+  for (const auto& [key, value] : old.items()) {
+    if (!known.contains(key) && key != kUpdatePublished) object[key] = value;
+  }
+  return dumpFile(object);
+}
+
 }  // namespace
 
-std::string encodeSettings(const Settings& settings) {
-  return toJson(settings).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
+std::string encodeSettings(const Settings& settings) { return dumpFile(toFileJson(settings)); }
 
 std::string settingsJson(const Settings& settings) {
   return toJson(settings).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -93,7 +123,7 @@ std::string settingsJson(const Settings& settings) {
 
 std::error_code saveSettings(const std::filesystem::path& path, const Settings& settings) {
   if (auto err = makeOwnerOnlyDirs(path.parent_path())) return err;
-  const std::string text = encodeSettings(settings);
+  const std::string text = mergedText(path, settings);
 
   // Write a private temporary file beside the target, then rename it over the old one, so a crash
   // mid-write never leaves a truncated settings file.

@@ -14,6 +14,9 @@ struct Settings {
   std::string device_jid;
   std::string relay_id;
   bool relay_enabled = false;
+  // The publication time of the newest release manifest accepted ("" for none): a manifest
+  // published earlier is a replay and refused.
+  std::string update_published;
 
   bool operator==(const Settings&) const = default;
 };
@@ -26,13 +29,15 @@ std::filesystem::path settingsPath();
 // the wrong type stay empty, unknown keys are ignored. Never fails.
 Settings loadSettings(const std::filesystem::path& path);
 
-// Writes the six keys in order, indented by two blanks, no trailing line end; the folder is made
-// owner-only (0700) and the file owner read/write (0600). The old file is replaced atomically.
+// Writes the six keys in order, then "update_published" unless it is empty, then every key of
+// the old file this version does not know, as it was; indented by two blanks, no trailing line
+// end. The folder is made owner-only (0700) and the file owner read/write (0600). The old file
+// is replaced atomically.
 std::error_code saveSettings(const std::filesystem::path& path, const Settings& settings);
 
-// The file's text for a record.
+// The file's text for a record (the known keys only).
 std::string encodeSettings(const Settings& settings);
-// The record as a compact JSON object, keys in file order (what the page receives).
+// The six keys as a compact JSON object, in file order (what the page receives).
 std::string settingsJson(const Settings& settings);
 
 }  // namespace pelaso

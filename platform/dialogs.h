@@ -22,8 +22,9 @@ class Dialogs {
   // "" when cancelled.
   virtual std::string openFile(const std::string& title, const std::string& pattern) = 0;
 
-  // Where to save, starting with the suggested name; no filter, no start folder. An existing
-  // file is replaced only after the user confirmed it. "" when cancelled.
+  // Where to save, starting with the suggested name (a plain file name, never a path: the caller
+  // makes it so) in the user's Downloads folder, or the home folder when there is none; no
+  // filter. An existing file is replaced only after the user confirmed it. "" when cancelled.
   virtual std::string saveFile(const std::string& title, const std::string& suggestedName) = 0;
 
   // The image on the system clipboard as PNG bytes; nullopt when it holds none.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "relay/address_vetting.h"
+#include "service/net/interface_addresses.h"
 
 namespace pelaso::relay {
 
@@ -44,7 +45,9 @@ asio::awaitable<tcp::socket> connectTcp(DialGuard& guard, NameLookup& lookup,
     auto endpoints = co_await lookup.resolve(guard, host, port);
     if (reach.publicOnly) {
       std::vector<std::string> dropped;
-      endpoints = vetTargets(endpoints, reach.permitLoopback, dropped);
+      // This PC's addresses as they are at this dial: they change as networks come and go.
+      const net::TargetVetting vetting(net::interfaceAddresses(), reach.permitLoopback);
+      endpoints = vetTargets(endpoints, vetting, dropped);
       if (endpoints.empty())
         throw std::runtime_error("no public address (" + commaJoined(dropped) + ")");
     }

@@ -18,7 +18,7 @@ namespace pelaso::relay {
 
 // Which addresses a connection may use.
 struct Reach {
-  bool publicOnly = false;      // a stream's target: global unicast addresses only
+  bool publicOnly = false;      // a stream's target: global unicast addresses, not this PC's
   bool permitLoopback = false;  // ... and loopback too (test builds: the test peers)
 };
 

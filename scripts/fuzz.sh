@@ -9,7 +9,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${PELASO_FUZZ_BUILD_DIR:-$top/build-fuzz}
-targets=(envelope feed_message relay_control media_target access_guard base64 release_manifest settings)
+targets=(envelope feed_message relay_control media_target access_guard base64 release_manifest settings file_name address_vetting)
 
 . "$top/scripts/ccache-env.sh"
 generator=()

@@ -8,6 +8,10 @@
 # Output in build-release/ (or $PELASO_BUILD_DIR): pelaso-chat_VERSION_ARCH.deb and latest.json,
 # whose "linux_url" names the package beside the manifest's own address. Set
 # PELASO_WINDOWS_INSTALLER to a built Windows installer to fill "url" and "sha256" as well.
+# The manifest states when it was published ("published", now) and when it expires ("expires",
+# PELASO_MANIFEST_DAYS days later, 30 by default), both ISO 8601 UTC: clients refuse it after
+# that, and refuse any manifest published before the newest they have read, so publish a fresh
+# one before the last expires.
 #
 # A release checks the manifest's Ed25519 signature ("latest.json.sig", Base64) against the key
 # built into it, and configure refuses a release without one or with an http update address.
@@ -23,6 +27,11 @@ if ! [[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]]; then
   exit 2
 fi
 shift
+manifest_days=${PELASO_MANIFEST_DAYS:-30}
+if ! [[ "$manifest_days" =~ ^[1-9][0-9]{0,3}$ ]]; then
+  echo "PELASO_MANIFEST_DAYS must be a whole number of days from 1 to 9999" >&2
+  exit 2
+fi
 build=${PELASO_BUILD_DIR:-$top/build-release}
 signing_key=${PELASO_UPDATE_SIGNING_KEY:-}
 key_args=()
@@ -49,10 +58,16 @@ if [ -n "${PELASO_WINDOWS_INSTALLER:-}" ]; then
   installer_sha=$(sha256sum "$PELASO_WINDOWS_INSTALLER" | cut -d' ' -f1)
 fi
 node -e '
-const [version, url, sha256, linux_url, linux_sha256] = process.argv.slice(1);
-process.stdout.write(JSON.stringify({ version, url, sha256, linux_url, linux_sha256 }, null, 2) + "\n");
+const [version, url, sha256, linux_url, linux_sha256, days] = process.argv.slice(1);
+// Whole seconds in UTC, "2027-01-04T23:06:28Z", the one form clients read.
+const utc = (ms) => new Date(Math.floor(ms / 1000) * 1000).toISOString().replace(".000Z", "Z");
+const now = Date.now();
+const published = utc(now);
+const expires = utc(now + Number(days) * 86400 * 1000);
+const manifest = { version, url, sha256, linux_url, linux_sha256, published, expires };
+process.stdout.write(JSON.stringify(manifest, null, 2) + "\n");
 ' "$version" "$installer_url" "$installer_sha" "$base/$(basename "$deb")" \
-  "$(sha256sum "$deb" | cut -d' ' -f1)" >"$build/latest.json"
+  "$(sha256sum "$deb" | cut -d' ' -f1)" "$manifest_days" >"$build/latest.json"
 rm -f "$build/latest.json.sig"
 if [ -n "$signing_key" ]; then
   openssl pkeyutl -sign -inkey "$signing_key" -rawin -in "$build/latest.json" -out "$build/latest.json.bin"

@@ -29,29 +29,56 @@ std::string systemText(const char* op, const std::filesystem::path& path, int er
   return std::string(op) + " " + path.string() + ": " + std::generic_category().message(error);
 }
 
-// One attempt of a fetch: a first 401 stops it so the caller can refresh and repeat.
-class AttemptSink final : public StreamSink {
+// One exchange of a fetch: a redirect goes no further than here, so the caller can judge where it
+// points, and on the first attempt the service's 401 stops it so the caller can refresh and
+// repeat.
+class HopSink final : public StreamSink {
  public:
-  AttemptSink(StreamSink& inner, bool firstAttempt, const std::atomic<bool>& stopping)
-      : inner_(inner), firstAttempt_(firstAttempt), stopping_(stopping) {}
+  HopSink(StreamSink& inner, bool refreshable, const std::atomic<bool>& stopping)
+      : inner_(inner), refreshable_(refreshable), stopping_(stopping) {}
 
   bool onHead(const StreamHead& head) override {
-    if (firstAttempt_ && head.status == 401) {
+    if (redirect(head.status) && !head.location.empty()) {
+      location = head.location;
+      return true;  // its short body is read and dropped: the connection stays usable
+    }
+    if (refreshable_ && head.status == 401) {
       refused = true;
       return false;
     }
     return inner_.onHead(head);
   }
-  bool onBody(std::string_view bytes) override { return inner_.onBody(bytes); }
+  bool onBody(std::string_view bytes) override {
+    if (location.empty()) return inner_.onBody(bytes);
+    dropped_ += bytes.size();
+    return dropped_ <= kRedirectBodyBytes;
+  }
   bool wanted() override { return !stopping_.load() && inner_.wanted(); }
 
+  std::string location;  // where a redirect points
   bool refused = false;
 
  private:
+  static bool redirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+  }
+
+  // A redirect's body longer than this ends its exchange (and connection) instead.
+  static constexpr std::size_t kRedirectBodyBytes = 64 * 1024;
+
   StreamSink& inner_;
-  const bool firstAttempt_;
+  const bool refreshable_;
   const std::atomic<bool>& stopping_;
+  std::size_t dropped_ = 0;
 };
+
+#ifdef PELASO_MEDIA_TEST_HOOKS
+std::string testCaFile(const MediaProxyOptions& options) { return options.caFile; }
+RedirectHosts testRedirectHosts(const MediaProxyOptions& options) { return options.redirectHosts; }
+#else
+std::string testCaFile(const MediaProxyOptions&) { return {}; }
+RedirectHosts testRedirectHosts(const MediaProxyOptions&) { return {}; }
+#endif
 
 // The service's answer passed on to the page as it arrives.
 class PageSink final : public StreamSink {
@@ -140,7 +167,10 @@ void answerText(platform::ResponseWriter& out, int status, std::string_view text
 
 bool isFilePath(std::string_view path) { return pathAllowed(path); }
 
-MediaProxy::MediaProxy(Client& client) : client_(client), http_(client.limits()) {}
+MediaProxy::MediaProxy(Client& client, const MediaProxyOptions& options)
+    : client_(client),
+      redirectHosts_(testRedirectHosts(options)),
+      http_(client.limits(), testCaFile(options)) {}
 
 MediaProxy::~MediaProxy() = default;
 
@@ -152,18 +182,34 @@ StreamEnd MediaProxy::fetch(const MediaTarget& target, std::string_view range, S
     if (stopping_.load()) throw Error("aplikasi sedang ditutup");
     const Client::Snapshot session = client_.tokens();
     if (session.base.empty()) throw Error("server belum diatur");
+    const auto service = Origin::of(session.base);
+    if (!service) throw Error("alamat server tidak valid");
     std::string url = session.base + target.rawPath;
     if (!target.query.empty()) url += '?' + encodeQuery(target.query);
-    HeaderPairs headers = {{"X-Client-Type", "mobile"}};
-    if (!session.access.empty()) headers.emplace_back("Authorization", "Bearer " + session.access);
-    if (!session.org.empty() && sendsOrganization(target.path)) {
-      headers.emplace_back("X-Organization", session.org);
+    HeaderPairs sessionHeaders = {{"X-Client-Type", "mobile"}};
+    if (!session.access.empty()) {
+      sessionHeaders.emplace_back("Authorization", "Bearer " + session.access);
     }
-    if (!range.empty()) headers.emplace_back("Range", std::string(range));
+    if (!session.org.empty() && sendsOrganization(target.path)) {
+      sessionHeaders.emplace_back("X-Organization", session.org);
+    }
+    HeaderPairs otherHeaders;  // for hosts outside the service: the page's range alone
+    if (!range.empty()) {
+      sessionHeaders.emplace_back("Range", std::string(range));
+      otherHeaders.emplace_back("Range", std::string(range));
+    }
 
-    AttemptSink attempt(sink, firstAttempt, stopping_);
-    const StreamEnd end = http_.get(url, headers, attempt);
-    if (!attempt.refused) return end;
+    Hop hop{.url = std::move(url), .service = true, .pins = {}};
+    for (int redirects = 0;; ++redirects) {
+      HopSink exchange(sink, firstAttempt && hop.service, stopping_);
+      const StreamEnd end =
+          http_.get(hop.url, hop.service ? sessionHeaders : otherHeaders, exchange, hop.pins);
+      if (exchange.refused) break;
+      if (exchange.location.empty()) return end;
+      if (redirects == kMaxRedirects) throw TransportError("terlalu banyak pengalihan");
+      if (stopping_.load()) throw Error("aplikasi sedang ditutup");
+      hop = nextHop(*service, exchange.location, redirectHosts_);
+    }
     client_.refreshFrom(session.access);  // its failure ends the fetch
   }
 }

@@ -11,6 +11,7 @@
 #include "platform/shell.h"
 #include "service/client.h"
 #include "service/media/media_target.h"
+#include "service/media/redirects.h"
 #include "service/media/streaming_http.h"
 
 namespace pelaso::service {
@@ -19,16 +20,31 @@ namespace pelaso::service {
 // not under "/api/auth/", no "..", also as the service reads it.
 bool isFilePath(std::string_view path);
 
+// Test builds only (PELASO_MEDIA_TEST_HOOKS): what the test peers need, compiled out of the
+// package.
+struct MediaProxyOptions {
+#ifdef PELASO_MEDIA_TEST_HOOKS
+  std::string caFile;  // the certificates to trust instead of the system's
+  // How the hosts of redirects outside the service resolve, and whether loopback passes.
+  RedirectHosts redirectHosts;
+#endif
+};
+
 class MediaProxy {
  public:
+  // At most this many redirects are followed in one fetch.
+  static constexpr int kMaxRedirects = 5;
+
   // Exchanges run under the client's connect time-out and low-speed limit.
-  explicit MediaProxy(Client& client);
+  explicit MediaProxy(Client& client, const MediaProxyOptions& options = {});
   ~MediaProxy();
   MediaProxy(const MediaProxy&) = delete;
   MediaProxy& operator=(const MediaProxy&) = delete;
 
   // GET of a file path with the session's headers (no "Accept"), "Range" when not empty; one
-  // refresh and one repeat on 401. The service's answer, whatever its status, goes to the sink.
+  // refresh and one repeat on the service's 401. Redirects are followed as redirects.h allows,
+  // at most kMaxRedirects, the session's headers going only to the service's own origin (the
+  // page's "Range" to every hop). The final answer, whatever its status, goes to the sink.
   // Throws pelaso::Error ("bukan alamat file", the refresh's texts) or TransportError with
   // curl's own text. Says whether the whole answer went to the sink or the sink (or stop()) ended
   // it.
@@ -49,6 +65,7 @@ class MediaProxy {
 
  private:
   Client& client_;
+  RedirectHosts redirectHosts_;
   StreamingHttp http_;
   std::atomic<bool> stopping_{false};
 };

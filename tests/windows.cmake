@@ -42,7 +42,7 @@ pelaso_windows_tests(client_tests "")
 
 add_executable(live_unit_tests
   ${dir}/live/support/event_log.cpp
-  ${dir}/live/support/ports.cpp
+  ${dir}/support/ports.cpp
   ${dir}/live/feed_socket_test.cpp
   ${dir}/live/feed_address_test.cpp
   ${dir}/live/json_message_test.cpp

@@ -1,8 +1,7 @@
 // The simulator as its own process, on the port the host was built to reach, and its control API.
 import { SIM_MAIN, servicePort } from "./config.js";
+import { START_LIMIT_MS } from "./poll.js";
 import { launch } from "./processes.js";
-
-const START_LIMIT_MS = 20_000;
 
 export async function startSimulator() {
   const port = servicePort();

@@ -7,6 +7,7 @@ import { artifactPath } from "../support/artifacts.js";
 import { useInboxSuite } from "../support/inbox.js";
 import { waitFor } from "../support/poll.js";
 import { shell } from "../support/screens.js";
+import { asUser } from "../support/service-calls.js";
 
 async function openCampaigns(page) {
   await shell(page).rail.getByRole("button", { name: "Kampanye" }).click();
@@ -16,6 +17,18 @@ async function openCampaigns(page) {
 function confirmWith(page, title, button) {
   const dialog = page.getByRole("dialog", { name: title });
   return dialog.getByRole("button", { name: button, exact: true }).click();
+}
+
+// The labels a number's private chats carry, as the service lists them.
+async function chatLabels(sim, device) {
+  const res = await asUser(
+    sim,
+    "owner@demo.test",
+    "GET",
+    `/api/wa/chats?device_jid=${encodeURIComponent(device)}`,
+  );
+  const chats = (await res.json()).payload.data.filter((c) => !c.chat_jid.endsWith("@g.us"));
+  return [...new Set(chats.flatMap((c) => c.labels))].sort((a, b) => a.localeCompare(b, "id"));
 }
 
 const toast = (page, text) => page.getByText(text, { exact: true }).first().waitFor();
@@ -93,6 +106,40 @@ describe("campaigns", () => {
       what: "the retried recipient to be sent",
       limit: 45_000,
     });
+  });
+
+  test("a label broadcast offers the chosen number's own labels and reaches its chats", async () => {
+    const { page, sim } = suite;
+    await openCampaigns(page);
+    await page.getByRole("button", { name: "+ Broadcast Baru" }).click();
+    await page.getByRole("heading", { name: "Broadcast Baru" }).waitFor();
+    await page.getByRole("button", { name: "Label chat", exact: true }).click();
+    const label = page.getByRole("combobox", { name: "Label chat" });
+    const offered = async () =>
+      (await label.locator("option").allInnerTexts()).filter((t) => t !== "Pilih label");
+    const expected = {};
+    for (const [name, jid] of [
+      ["CS Toko Online", "6281234567890@s.whatsapp.net"],
+      ["Gudang Pekalongan", "6285711223344@s.whatsapp.net"],
+    ]) {
+      expected[name] = await chatLabels(sim, jid);
+      await page.getByLabel("Perangkat").selectOption({ label: name });
+      await waitFor(
+        async () => JSON.stringify(await offered()) === JSON.stringify(expected[name]),
+        { what: `the labels of ${name}` },
+      );
+      assert.equal(await label.inputValue(), "", "a new number starts without a label");
+      if (name === "CS Toko Online") await label.selectOption(expected[name][0]);
+    }
+    assert.notDeepEqual(expected["CS Toko Online"], expected["Gudang Pekalongan"]);
+
+    // Every label offered reaches someone: the broadcast is created.
+    await label.selectOption(expected["Gudang Pekalongan"][0]);
+    await page.getByLabel("Nama broadcast").fill("Info gudang");
+    await page.getByLabel("Isi pesan").fill("Halo {{nama|Kak}}, stok baru sudah masuk.");
+    await page.getByRole("button", { name: "Broadcast Baru", exact: true }).click();
+    await toast(page, "Broadcast dibuat");
+    await page.locator("table").first().getByText("Info gudang").waitFor();
   });
 
   test("a story's viewers open a chat and become a follow-up broadcast", async () => {

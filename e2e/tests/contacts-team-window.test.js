@@ -1,9 +1,12 @@
 // Contacts, team chat and notifications in the app's own WebKitGTK window: each screen drawn
 // with the service's data, photographed in the light and the dark theme.
+import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { makeAppDirs } from "../support/app-dirs.js";
 import { artifactPath } from "../support/artifacts.js";
 import { waitFor } from "../support/poll.js";
+import { postLongThread } from "../support/service-calls.js";
+import { elementArgument } from "../support/webdriver.js";
 import { startSimulator } from "../support/sim.js";
 import { signInWindow, startWindowApp } from "../support/window-app.js";
 
@@ -65,5 +68,65 @@ describe("window: contacts, team chat and notifications", () => {
         await session.screenshot(artifactPath(`window contacts-team ${title} ${theme}`));
       }
     }
+  });
+
+  test("a long team thread scrolls in its pane with the reply box in the window", async () => {
+    const { session } = app;
+    await postLongThread(sim, "cs@demo.test", 50);
+    await session.click(
+      await session.find('nav[aria-label="Menu utama"] button[title="Chat Tim"]'),
+    );
+    await session.click(
+      await waitFor(
+        () =>
+          session.findByXPath(
+            '//section[@aria-label="Chat Tim"]//button[contains(., "Semua anggota")]',
+          ),
+        { what: "the shared thread" },
+      ),
+    );
+    // The pane scrolls, starts at its newest message, and the reply box is inside the window.
+    const layout = `
+      const view = document.querySelector('section[aria-label="Semua anggota"]');
+      const pane = view?.querySelector(".pane");
+      const box = view?.querySelector('textarea[aria-label="Pesan tim"]')?.getBoundingClientRect();
+      if (!pane || !box) return null;
+      return {
+        newest: pane.textContent.includes("Pesan panjang 50"),
+        scrolls: pane.scrollHeight > pane.clientHeight,
+        atBottom: pane.scrollTop + pane.clientHeight >= pane.scrollHeight - 2,
+        replyInWindow: box.top >= 0 && box.bottom <= window.innerHeight,
+        windowHeight: window.innerHeight,
+      };`;
+    const seen = await waitFor(
+      async () => {
+        const now = await session.execute(layout);
+        if (now?.newest && now.scrolls && now.atBottom) return now;
+        throw new Error(`not yet: ${JSON.stringify(now)}`);
+      },
+      { what: "the long thread opened at its bottom" },
+    );
+    assert.equal(seen.replyInWindow, true, `reply box outside a ${seen.windowHeight} px window`);
+    await session.screenshot(artifactPath("window contacts-team team long thread"));
+
+    // The wheel over the pane scrolls it back.
+    const pane = await session.find('section[aria-label="Semua anggota"] .pane');
+    const top = await session.execute(`return arguments[0].scrollTop;`, elementArgument(pane));
+    await session.send("POST", "/actions", {
+      actions: [
+        {
+          type: "wheel",
+          id: "wheel",
+          actions: [
+            { type: "scroll", x: 0, y: 0, deltaX: 0, deltaY: -600, origin: elementArgument(pane) },
+          ],
+        },
+      ],
+    });
+    await waitFor(
+      async () =>
+        (await session.execute(`return arguments[0].scrollTop;`, elementArgument(pane))) < top,
+      { what: "the wheel to scroll the pane" },
+    );
   });
 });

@@ -7,8 +7,7 @@ import { describe, test } from "node:test";
 import { artifactPath } from "../support/artifacts.js";
 import { PEOPLE, inboxView, useInboxSuite } from "../support/inbox.js";
 import { shell } from "../support/screens.js";
-
-const BATIK = "0b6f3c2a-7d41-4e8a-9c55-1f2e3d4c5b6a";
+import { BATIK, KLINIK, asUser, postLongThread } from "../support/service-calls.js";
 
 function toastWith(page, text) {
   return page.locator(".toast", { hasText: text });
@@ -21,16 +20,12 @@ async function goTo(page, label) {
 
 // The service's export as the signed-in owner would download it.
 async function exportFromService(sim, query) {
-  const auth = await fetch(`${sim.url}/api/auth/authenticate`, {
-    method: "POST",
-    headers: { "content-type": "application/json" },
-    body: JSON.stringify({ email: PEOPLE.owner.email, password: "demo-pelaso" }),
-  });
-  const token = (await auth.json()).payload.data.tokens.access_token;
-  const res = await fetch(`${sim.url}/api/org/contacts/export?${new URLSearchParams(query)}`, {
-    headers: { authorization: `Bearer ${token}`, "x-organization": BATIK },
-  });
-  assert.equal(res.status, 200);
+  const res = await asUser(
+    sim,
+    PEOPLE.owner.email,
+    "GET",
+    `/api/org/contacts/export?${new URLSearchParams(query)}`,
+  );
   return (await res.text()).replace(/^\uFEFF/, "").split("\r\n");
 }
 
@@ -105,6 +100,110 @@ describe("contacts, team chat and notifications", () => {
     await inboxView(page).paneFor(name).waitFor();
   });
 
+  test("a 150-character name is cut short in the table; the row's actions stay in the window", async () => {
+    const page = suite.page;
+    await page.setViewportSize({ width: 1280, height: 860 });
+    const name =
+      `Toko Grosir Batik dan Kain Tenun ${"Sumber".repeat(10)}Rejeki Makmur Sentosa Jaya Abadi Selamanya`.padEnd(
+        150,
+        "X",
+      );
+    assert.equal(name.length, 150);
+    await asUser(suite.sim, PEOPLE.owner.email, "PUT", "/api/org/contacts", {
+      phone: "6281277700150",
+      name,
+      email: `${"pelanggan.setia.".repeat(6)}toko@contoh.co.id`,
+      company: "Perusahaan ".repeat(13).trim(),
+      tags: ["grosir-batik-tulis-dan-cap-seluruh-nusantara-tanpa-batas"],
+    });
+    await goTo(page, "Kontak");
+    const screen = page.getByRole("region", { name: "Kontak" });
+    await screen.getByRole("searchbox", { name: "Cari kontak" }).fill("6281277700150");
+    const rows = screen.locator("tbody tr");
+    await waitForRows(rows, 1);
+    const row = rows.first();
+    const viewport = page.viewportSize();
+    for (const action of ["Buka chat", "Ubah", "Hapus"]) {
+      const button = await row.getByRole("button", { name: action }).boundingBox();
+      assert.ok(
+        button.x >= 0 && button.x + button.width <= viewport.width,
+        `"${action}" at x=${button.x}..${button.x + button.width} in a ${viewport.width}px window`,
+      );
+    }
+    // The table does not run past its frame.
+    const wrap = await screen
+      .locator(".table-wrap")
+      .evaluate((el) => [el.scrollWidth, el.clientWidth]);
+    assert.ok(wrap[0] <= wrap[1], `the table is ${wrap[0]}px in a ${wrap[1]}px frame`);
+    // The whole name stays within reach: on hover (title) and for readers (the text itself).
+    const shown = row.locator("[title]", { hasText: name.slice(0, 20) }).first();
+    assert.equal(await shown.getAttribute("title"), name);
+    assert.equal((await shown.textContent()).trim(), name);
+    const box = await shown.boundingBox();
+    assert.ok(box.width < 600, `the name takes ${box.width}px`);
+
+    await page.screenshot({ path: artifactPath("contacts-team contacts long name") });
+    await row.getByRole("button", { name: "Hapus" }).click();
+    await page
+      .getByRole("dialog", { name: "Hapus kontak" })
+      .getByRole("button", { name: "Hapus" })
+      .click();
+    await screen.getByText("Tidak ada kontak yang cocok.").waitFor();
+    await page.setViewportSize({ width: 1400, height: 900 });
+  });
+
+  test("a contact form open while the organisation changes asks first and saves nowhere else", async () => {
+    const page = suite.page;
+    const view = shell(page);
+    await goTo(page, "Kontak");
+    const screen = page.getByRole("region", { name: "Kontak" });
+    await screen.getByRole("searchbox", { name: "Cari kontak" }).fill("081938811985");
+    const rows = screen.locator("tbody tr");
+    await waitForRows(rows, 1);
+    await rows.first().getByRole("button", { name: "Ubah" }).click();
+    const form = page.getByRole("dialog", { name: "Ubah kontak" });
+    await form.getByRole("textbox", { name: "Perusahaan" }).fill("CV Salah Alamat");
+
+    // The picker asks; "Batal" keeps the organisation and the typed input.
+    const question = page.getByRole("dialog", { name: "Buang perubahan?" });
+    await view.orgPicker.selectOption({ label: "Klinik Sehat Sentosa" });
+    await question.getByRole("button", { name: "Batal" }).click();
+    await question.waitFor({ state: "detached" });
+    assert.equal(await view.orgPicker.locator("option:checked").innerText(), "Toko Batik Sekar");
+    assert.equal(
+      await form.getByRole("textbox", { name: "Perusahaan" }).inputValue(),
+      "CV Salah Alamat",
+    );
+
+    // "Buang" lets the organisation change, and the form goes with it.
+    await view.orgPicker.selectOption({ label: "Klinik Sehat Sentosa" });
+    await question.getByRole("button", { name: "Buang" }).click();
+    await form.waitFor({ state: "detached" });
+    assert.equal(
+      await view.orgPicker.locator("option:checked").innerText(),
+      "Klinik Sehat Sentosa",
+    );
+
+    // Nothing reached the service in either organisation.
+    const found = async (org) => {
+      const res = await asUser(
+        suite.sim,
+        PEOPLE.owner.email,
+        "GET",
+        "/api/org/contacts?search=CV%20Salah%20Alamat",
+        undefined,
+        org,
+      );
+      return (await res.json()).payload.data.length;
+    };
+    assert.equal(await found(BATIK), 0);
+    assert.equal(await found(KLINIK), 0);
+
+    // The host remembers the choice for the next sign-in: back to the shop.
+    await view.orgPicker.selectOption({ label: "Toko Batik Sekar" });
+    await page.getByRole("region", { name: "Kontak" }).getByText("Joko Susilo").waitFor();
+  });
+
   test("two colleagues talk in the team chat; the badge rises for the one elsewhere", async () => {
     const rina = suite.page;
     const yoga = (await suite.second(PEOPLE.cs)).page;
@@ -145,6 +244,51 @@ describe("contacts, team chat and notifications", () => {
 
     // Rina sees the answer live in the open thread.
     await thread.getByText("Siap bu, stok parang 12").waitFor();
+  });
+
+  test("a long team thread opens at its newest message, scrolls, and keeps the reply box in view", async () => {
+    const page = suite.page;
+    await page.setViewportSize({ width: 1280, height: 860 });
+    await postLongThread(suite.sim, PEOPLE.cs.email, 50);
+    await goTo(page, "Chat Tim");
+    const team = page.getByRole("region", { name: "Chat Tim" });
+    await team.getByRole("button", { name: /Semua anggota/ }).click();
+    const thread = team.getByRole("region", { name: "Semua anggota" });
+    const pane = thread.locator(".pane");
+    const input = thread.getByRole("textbox", { name: "Pesan tim" });
+    await thread.getByText("Pesan panjang 50", { exact: true }).waitFor();
+
+    // Opened at the bottom: the newest message and the reply box inside the window.
+    await page.waitForFunction(
+      (el) =>
+        el.scrollHeight > el.clientHeight && el.scrollTop + el.clientHeight >= el.scrollHeight - 2,
+      await pane.elementHandle(),
+    );
+    const inWindow = async (locator) => {
+      const box = await locator.boundingBox();
+      return box !== null && box.y >= 0 && box.y + box.height <= 860;
+    };
+    assert.ok(await inWindow(thread.getByText("Pesan panjang 50", { exact: true })));
+    assert.ok(await inWindow(input), "the reply box is in the window");
+    assert.equal(await inWindow(thread.getByText("Pesan panjang 1", { exact: true })), false);
+    await page.screenshot({ path: artifactPath("contacts-team team long thread") });
+
+    // The wheel scrolls the pane back; the reply box stays where it is.
+    const before = await pane.evaluate((el) => el.scrollTop);
+    await pane.hover();
+    await page.mouse.wheel(0, -600);
+    await page.waitForFunction(
+      ([el, top]) => el.scrollTop < top,
+      [await pane.elementHandle(), before],
+    );
+    assert.ok(await inWindow(input), "the reply box is still in the window");
+    await input.fill("Sudah saya baca semua");
+    await input.press("Enter");
+    await thread.getByText("Sudah saya baca semua").waitFor();
+    await page.waitForFunction(
+      (el) => el.scrollTop + el.clientHeight >= el.scrollHeight - 2,
+      await pane.elementHandle(),
+    );
   });
 
   test("a live notification raises the bell and leads into its chat", async () => {

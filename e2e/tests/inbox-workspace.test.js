@@ -209,6 +209,73 @@ describe("inbox: around the list", () => {
     assert.equal(await zoom(), "0.8", "the zoom is kept");
   });
 
+  test("the list by keyboard: ↓ from the search enters it, arrows move without opening, Enter opens", async () => {
+    const { page, view } = suite;
+    await view.search.focus();
+    await page.keyboard.press("ArrowDown");
+    const focused = () => page.evaluate(() => document.activeElement?.getAttribute("aria-label"));
+    const names = await view.rows.evaluateAll((rows) => rows.map((r) => r.ariaLabel));
+    assert.equal(await focused(), names[0]);
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("ArrowDown");
+    await waitFor(async () => (await focused()) === names[2], { what: "the third row focused" });
+    assert.equal(await view.pane.count(), 0, "moving the focus opens no chat");
+    await page.keyboard.press("End");
+    await waitFor(
+      async () => {
+        const at = await page.evaluate(() => document.activeElement?.getAttribute("aria-posinset"));
+        const size = await page.evaluate(() =>
+          document.activeElement?.getAttribute("aria-setsize"),
+        );
+        return at !== null && at === size;
+      },
+      { what: "the last row focused" },
+    );
+    await page.keyboard.press("Home");
+    await waitFor(async () => (await focused()) === names[0], { what: "the first row again" });
+    await page.keyboard.press("Enter");
+    await view.paneFor(names[0]).waitFor();
+  });
+
+  test("nothing of the list's controls or the top bar is cut, at 1400 px and at zoom 1.6", async () => {
+    const { page, view } = suite;
+    const inside = (inner, outer) =>
+      inner.x >= outer.x - 0.5 &&
+      inner.y >= outer.y - 0.5 &&
+      inner.x + inner.width <= outer.x + outer.width + 0.5 &&
+      inner.y + inner.height <= outer.y + outer.height + 0.5;
+    // Each control is drawn whole inside its panel: none is scrolled or pushed out of sight.
+    const check = async (zoom) => {
+      const side = await view.side.boundingBox();
+      const controls = [
+        ...(await view.tabs.getByRole("tab").all()),
+        view.side.getByRole("combobox", { name: "Filter label" }),
+        view.side.getByRole("button", { name: /Terbaru dulu/ }),
+        view.side.getByRole("button", { name: /Berbintang/ }),
+        view.search,
+      ];
+      for (const control of controls) {
+        const box = await control.boundingBox();
+        assert.ok(
+          box && inside(box, side),
+          `${await control.innerText()} at ${zoom}: ${JSON.stringify(box)}`,
+        );
+      }
+      const bar = await page.locator("header.topbar").boundingBox();
+      for (const name of [/^Relay/, "Notifikasi"]) {
+        const control = page.locator("header.topbar").getByRole("button", { name }).first();
+        const box = await control.boundingBox();
+        assert.ok(box && inside(box, bar), `${name} at ${zoom}: ${JSON.stringify(box)}`);
+        assert.ok(box.x + box.width <= page.viewportSize().width, `${name} at ${zoom}`);
+      }
+    };
+    await check("1");
+    const zoom = () => page.evaluate(() => document.documentElement.style.zoom);
+    while ((await zoom()) !== "1.6") await page.keyboard.press("Control+=");
+    await check("1.6");
+    await page.keyboard.press("Control+0");
+  });
+
   test("the right-click menu pins, marks read and resolves a chat", async () => {
     const { page, view } = suite;
     await customerWrites(suite.sim, { phone: newPhone(), name: "Sri Rahayu", text: "Permisi" });
@@ -245,12 +312,30 @@ describe("inbox: around the list", () => {
       "Tandai dibaca",
     ]);
     await page.keyboard.press("Escape");
+    await menu.waitFor({ state: "detached" });
 
-    // Opened at the window's bottom edge, the menu stays inside the window.
-    await view.tabs.getByRole("tab", { name: "Semua" }).click();
-    const listBox = await view.list.boundingBox();
+    // Opened at the window's bottom edge, the menu stays inside the window. The click waits
+    // until the Semua tab's own rows are drawn there: until its page arrives the short Selesai
+    // list stands in the same place, with nothing at the window's bottom.
+    const all = view.tabs.getByRole("tab", { name: "Semua" });
+    await all.click();
     const viewport = page.viewportSize();
-    await page.mouse.click(listBox.x + listBox.width - 4, viewport.height - 3, { button: "right" });
+    const at = await waitFor(
+      async () => {
+        if ((await all.getAttribute("aria-selected")) !== "true") return null;
+        if (await view.side.getByText("Memuat…").count()) return null;
+        const box = await view.list.boundingBox();
+        const point = { x: box.x + box.width - 4, y: viewport.height - 3 };
+        const onRow = await page.evaluate(
+          ({ x, y }) => Boolean(document.elementFromPoint(x, y)?.closest('[role="option"]')),
+          point,
+        );
+        return onRow && point;
+      },
+      { what: "a row of the Semua tab at the window's bottom edge" },
+    );
+    await page.mouse.click(at.x, at.y, { button: "right" });
+    await menu.waitFor();
     const placed = await menu.boundingBox();
     assert.ok(placed.y > viewport.height - 200, `near the pointer: ${JSON.stringify(placed)}`);
     assert.ok(placed.y + placed.height <= viewport.height, JSON.stringify(placed));

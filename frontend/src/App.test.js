@@ -124,6 +124,40 @@ describe("root view", () => {
     wrapper.unmount();
   });
 
+  it("keeps drafts and unsent texts through an expired session, not past a sign-out or another user", async () => {
+    const budi = { id: 9, full_name: "Budi", email: "budi@toko.test" };
+    let who = SARI;
+    const { host, wrapper } = await start({ Login: () => who });
+    await flushPromises();
+    const drafts = await import("./inbox/composer/drafts.js");
+    const outbox = await import("./inbox/composer/outbox.js");
+    const key = drafts.chatKey(2, "6281@s.whatsapp.net", "6282@s.whatsapp.net");
+    const keep = () => {
+      drafts.keepDraft(key, "stok batik tulis masih ada");
+      outbox.keepOwn(key, { id: "tmp-1", status: "failed", text: "ongkir?" });
+    };
+    const kept = () => [drafts.draftFor(key), outbox.heldOwn(key).length];
+
+    await logIn(wrapper, "rahasia");
+    keep();
+    host.emit("auth:expired");
+    await flushPromises();
+    await logIn(wrapper, "rahasia");
+    expect(kept()).toEqual(["stok batik tulis masih ada", 1]);
+
+    host.emit("auth:expired");
+    await flushPromises();
+    who = budi;
+    await logIn(wrapper, "rahasia", "budi@toko.test");
+    expect(kept()).toEqual(["", 0]);
+
+    keep();
+    await signOut(wrapper);
+    await flushPromises();
+    expect(kept()).toEqual(["", 0]);
+    wrapper.unmount();
+  });
+
   it("logs out to an empty login that keeps the trimmed e-mail just used", async () => {
     const { host, wrapper } = await start({ Boot: () => ({ settings: {}, user: null }) });
     await flushPromises();

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "host/files/base64.h"
+#include "host/files/file_name.h"
 #include "service/error.h"
 
 namespace pelaso::files {
@@ -55,15 +56,6 @@ std::filesystem::path temporaryFolder() {
   return ec ? std::filesystem::path("/tmp") : dir;
 }
 
-// What follows the last "/" (the whole name when there is none); "." for an empty name.
-std::string lastElement(std::string_view name) {
-  while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
-  if (name.empty()) return ".";
-  if (name == "/") return "/";
-  const auto slash = name.rfind('/');
-  return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
-}
-
 }  // namespace
 
 StagingFolder::~StagingFolder() { remove(); }
@@ -87,10 +79,7 @@ std::filesystem::path StagingFolder::dir() {
 
 std::string StagingFolder::stageBytes(std::string_view name, std::string_view bytes) {
   const std::filesystem::path folder = dir();
-  const std::string base = lastElement(name);
-  if (base.find('/') != std::string::npos) {
-    throw Error("nama file tidak valid: " + std::string(name));
-  }
+  const std::string base = plainFileName(name);
   std::random_device random;
   std::uniform_int_distribution<std::uint32_t> number;
   std::filesystem::path path;

@@ -24,9 +24,9 @@ class StagingFolder {
   // Thread-safe, like every method.
   std::filesystem::path dir();
 
-  // Writes the bytes to a new file named "<random number>-<last element of name>" in the folder
-  // and returns its full path. Two files of the same name never collide. Throws pelaso::Error
-  // with the system's text.
+  // Writes the bytes to a new file named "<random number>-<plain form of name>" in the folder
+  // (plainFileName: the last element, made plain) and returns its full path. Two files of the same
+  // name never collide. Throws pelaso::Error with the system's text.
   std::string stageBytes(std::string_view name, std::string_view bytes);
 
   // StageFile: `data` in standard Base64; a decoding failure is thrown.

@@ -24,7 +24,7 @@ namespace {
 }  // namespace
 
 PrivateFolder::PrivateFolder(const std::filesystem::path& parent) {
-  std::string pattern = (parent / "pelaso-chat-update-XXXXXX").string();
+  std::string pattern = (parent / (std::string(kPrivateFolderPrefix) + "XXXXXX")).string();
   // mkdtemp picks a name nobody holds and makes the folder with mode 0700.
   if (::mkdtemp(pattern.data()) == nullptr) throwSystem("mkdtemp", pattern, errno);
   path_ = pattern;

@@ -10,6 +10,9 @@
 
 namespace pelaso::update {
 
+// The name of every download's folder begins so.
+inline constexpr const char* kPrivateFolderPrefix = "pelaso-chat-update-";
+
 // A folder made afresh for one download under `parent` (a unique name, mode 0700, so nobody else
 // can enter it or put anything in it). Removed with its contents when the object goes, unless
 // kept.

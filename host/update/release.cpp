@@ -31,8 +31,9 @@ Release parseRelease(std::string_view json) {
   if (!parsed.is_object()) {
     throw Error(std::string("release manifest: a ") + parsed.type_name() + ", not an object");
   }
-  return {text(parsed, "version"), text(parsed, "url"), text(parsed, "sha256"),
-          text(parsed, "linux_url")};
+  return {text(parsed, "version"),   text(parsed, "url"),          text(parsed, "sha256"),
+          text(parsed, "linux_url"), text(parsed, "linux_sha256"), text(parsed, "published"),
+          text(parsed, "expires")};
 }
 
 std::string releaseJson(const Release& release) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -19,8 +20,11 @@
 namespace pelaso::update {
 
 enum class InstallMode {
-  RunInstaller,      // download `url`, check its digest, start it with "/S", quit (Windows)
-  OpenLinuxPackage,  // hand `linux_url` to the browser and keep running (Linux)
+  RunInstaller,  // download `url`, check its digest, start it with "/S", quit (Windows)
+  // Download `linux_url`, check it against `linux_sha256` and hand the file to the desktop's
+  // package installer, keep running; the browser gets `linux_url` only when the download cannot
+  // start (Linux).
+  OpenLinuxPackage,
 };
 
 #ifdef _WIN32
@@ -41,11 +45,19 @@ struct UpdaterOptions {
   bool httpsOnly = false;  // release builds: manifest, installer and Linux package over https only
   std::filesystem::path caFile;  // "" for the system's certificate authorities
   InstallMode mode = kPlatformInstallMode;
-  // Each download gets a private folder of its own made here; "" for the system's temporary
-  // folder.
+  // Each download gets a private folder of its own (0700) made here; "" for the system's
+  // temporary folder. The Linux package's download makes this folder when missing, and the
+  // package handed over stays in it until the next one is.
   std::filesystem::path downloadDir;
   std::chrono::milliseconds checkTimeout = std::chrono::seconds(20);
   std::chrono::milliseconds downloadTimeout = std::chrono::minutes(10);
+  std::uintmax_t downloadLimit = std::uintmax_t{512} << 20;  // bytes of an installer or package
+  // The newest publication time of a manifest this installation accepted ("" for none), and
+  // where a later one is recorded (the settings file). Empty: this Updater remembers it alone.
+  std::function<std::string()> loadNewestPublished;
+  std::function<void(const std::string&)> saveNewestPublished;
+  std::function<std::chrono::system_clock::time_point()> now;  // empty: the system clock
+  std::function<void(const std::string&)> log;  // a refused manifest's cause; empty: stderr
   std::chrono::milliseconds interval = std::chrono::hours(6);
   Wait wait;  // empty: sleep
 };
@@ -61,12 +73,15 @@ class Updater {
   const std::string& version() const { return options_.version; }
 
   // The newer release, or nothing. Throws pelaso::Error: the transport's text,
-  // "update check: <status line>", the signature's error, or the manifest's decoding error.
-  // Any thread.
+  // "update check: <status line>", the signature's error, the manifest's decoding error, or the
+  // manifest refused as expired or older than one accepted before (then its cause is logged).
+  // A build with a key also refuses a manifest without "published" and "expires". An accepted
+  // manifest's publication time becomes the newest seen when it is later. Any thread.
   std::optional<Release> check();
 
-  // Installs the newer release as the mode says. Throws pelaso::Error: check()'s errors,
-  // "sudah versi terbaru", "unduh update: <status line>", the file's errors,
+  // Installs the newer release as the mode says, downloading on the calling thread (never the
+  // shell's). Throws pelaso::Error: check()'s errors, "sudah versi terbaru",
+  // "unduh update: <status line>", "unduh update: file terlalu besar", the file's errors,
   // "file update rusak, coba lagi", the launcher's error. Any thread; one at a time.
   void install();
 
@@ -83,8 +98,15 @@ class Updater {
   // A small answer's body; another status throws statusError followed by the status line.
   std::string fetchSmall(const std::string& url, const std::string& statusError,
                          std::stop_token stop);
+  // Refuses an expired or replayed manifest, and records its publication time.
+  void acceptFreshness(const Release& release);
+  // Downloads `url` into the new file `path` (at most downloadLimit bytes) and returns its
+  // digest. `answered`, when given, tells whether the server answered at all.
+  std::string download(const std::string& url, const std::filesystem::path& path,
+                       std::stop_token stop, bool* answered = nullptr);
   void runInstaller(const Release& release, std::stop_token stop);
-  void openLinuxPackage(const Release& release);
+  void openLinuxPackage(const Release& release, std::stop_token stop);
+  void openInBrowser(const Release& release, const std::string& why);
 
   UpdaterOptions options_;
   platform::Launcher& launcher_;
@@ -92,7 +114,9 @@ class Updater {
   Fetcher fetcher_;
   std::stop_source stop_;  // page calls
   std::atomic<bool> installing_{false};
-  std::mutex watcherMu_;  // guards watcher_ between watch() and stop()
+  std::mutex seenMu_;       // orders reading and recording the newest publication time
+  std::string newestSeen_;  // without loadNewestPublished
+  std::mutex watcherMu_;    // guards watcher_ between watch() and stop()
   std::jthread watcher_;
 };
 

@@ -35,4 +35,14 @@ void GioLauncher::openUri(const std::string& uri) {
   if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) throwError(error);
 }
 
+void GioLauncher::openFile(const std::filesystem::path& file) {
+  // GFile escapes the path into a valid address (blanks, non-ASCII names).
+  GFile* handle = g_file_new_for_path(file.c_str());
+  gchar* uri = g_file_get_uri(handle);
+  g_object_unref(handle);
+  const std::string address(uri);
+  g_free(uri);
+  openUri(address);
+}
+
 }  // namespace pelaso::platform::gtk

@@ -69,6 +69,14 @@ void addPatternFilter(GtkFileChooser* chooser, const std::string& pattern) {
   gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
 }
 
+// The user's Downloads folder (XDG's), or the home folder when none is set or it is missing: never
+// the program's working folder, where GTK starts a save dialog otherwise.
+std::string saveFolder() {
+  const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  if (downloads != nullptr && g_file_test(downloads, G_FILE_TEST_IS_DIR)) return downloads;
+  return g_get_home_dir();
+}
+
 struct Request {
   std::string title;
   GtkFileChooserAction action = GTK_FILE_CHOOSER_ACTION_OPEN;
@@ -182,6 +190,7 @@ class GtkDialogs final : public Dialogs {
     gtk_file_chooser_set_local_only(chooser, TRUE);
     if (save) {
       gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+      gtk_file_chooser_set_current_folder(chooser, saveFolder().c_str());
       gtk_file_chooser_set_current_name(chooser, request.suggestedName.c_str());
     }
     if (!request.pattern.empty()) addPatternFilter(chooser, request.pattern);

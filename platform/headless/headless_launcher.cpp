@@ -24,6 +24,17 @@ void HeadlessLauncher::openUri(const std::string& uri) {
   opened_.push_back(uri);
 }
 
+void HeadlessLauncher::openFile(const std::filesystem::path& file) {
+  std::function<void(const std::filesystem::path&)> look;
+  {
+    std::lock_guard lock(mu_);
+    look = lookAtFile_;
+  }
+  if (look) look(file);
+  std::lock_guard lock(mu_);
+  openedFiles_.push_back(file);
+}
+
 std::vector<HeadlessLauncher::Start> HeadlessLauncher::starts() const {
   std::lock_guard lock(mu_);
   return starts_;
@@ -32,6 +43,16 @@ std::vector<HeadlessLauncher::Start> HeadlessLauncher::starts() const {
 std::vector<std::string> HeadlessLauncher::openedUris() const {
   std::lock_guard lock(mu_);
   return opened_;
+}
+
+std::vector<std::filesystem::path> HeadlessLauncher::openedFiles() const {
+  std::lock_guard lock(mu_);
+  return openedFiles_;
+}
+
+void HeadlessLauncher::onOpenFile(std::function<void(const std::filesystem::path&)> look) {
+  std::lock_guard lock(mu_);
+  lookAtFile_ = std::move(look);
 }
 
 void HeadlessLauncher::onStart(std::function<void(const Start&)> look) {

@@ -8,6 +8,7 @@
 
 #include "service/curl_handles.h"
 #include "service/curl_request.h"
+#include "service/media/redirects.h"
 
 namespace pelaso::service {
 
@@ -87,6 +88,7 @@ std::string_view trim(std::string_view text) {
 // One exchange: collects the header block of each answer and hands the final one to the sink.
 struct Exchange {
   CURL* easy = nullptr;
+  const std::string& url;
   StreamSink& sink;
   StreamHead head;
   bool headSent = false;
@@ -98,14 +100,17 @@ struct Exchange {
     return code;
   }
 
-  // An interim answer (1xx) or a redirect that curl is about to follow.
-  bool passing(long code) const {
-    return code < 200 || (code >= 300 && code < 400 && !head.header("Location").empty());
-  }
+  // An interim answer (1xx): the real one follows.
+  static bool passing(long code) { return code < 200; }
 
   bool sendHead() {
     headSent = true;
     head.status = static_cast<int>(status());
+    if (head.status >= 300 && head.status < 400) {
+      const std::string location = head.header("Location");
+      // A reference that does not resolve counts as one outside every origin.
+      if (!location.empty()) head.location = absoluteLocation(url, location).value_or(location);
+    }
     if (!sink.onHead(head)) stopped = true;
     return !stopped;
   }
@@ -116,7 +121,7 @@ struct Exchange {
     std::string_view line(data, n);
     if (x.headSent) return n;  // trailers
     if (line.starts_with("HTTP/")) {
-      x.head.headers.clear();  // a new answer: a redirect's or an interim one's is done
+      x.head.headers.clear();  // a new answer: an interim one's is done
       return n;
     }
     if (trim(line).empty()) {
@@ -135,7 +140,7 @@ struct Exchange {
     auto& x = *static_cast<Exchange*>(self);
     const size_t n = size * count;
     if (!x.headSent) {
-      if (x.passing(x.status())) return n;  // a redirect's own body
+      if (x.passing(x.status())) return n;
       if (!x.sendHead()) return 0;
     }
     if (!x.sink.onBody({data, n})) {
@@ -171,8 +176,11 @@ StreamingHttp::StreamingHttp(const HttpLimits& limits, std::string caFile)
 
 StreamingHttp::~StreamingHttp() = default;
 
-StreamEnd StreamingHttp::get(const std::string& url, const HeaderPairs& headers, StreamSink& sink) {
-  CurlSlist list;  // declared before the easy handle so it outlives it
+StreamEnd StreamingHttp::get(const std::string& url, const HeaderPairs& headers, StreamSink& sink,
+                             const std::vector<std::string>& pins) {
+  CurlSlist list;  // declared before the easy handle so they outlive it
+  CurlSlist pinned;
+  for (const auto& pin : pins) appendHeader(pinned, pin.c_str());
   bool accepts = false;
   for (const auto& [name, value] : headers) {
     appendHeader(list, (name + ": " + value).c_str());
@@ -182,7 +190,7 @@ StreamEnd StreamingHttp::get(const std::string& url, const HeaderPairs& headers,
   std::array<char, CURL_ERROR_SIZE> errorText{};
   const Lease easy(*share_);  // after what it points to: reset before they go
   CURL* h = easy.get();
-  Exchange exchange{.easy = h, .sink = sink};
+  Exchange exchange{.easy = h, .url = url, .sink = sink};
 
   curl_easy_setopt(h, CURLOPT_SHARE, share_->handle.get());
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -190,11 +198,9 @@ StreamEnd StreamingHttp::get(const std::string& url, const HeaderPairs& headers,
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   if (!caFile_.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, caFile_.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  // A redirect never leaves https for http: the session's token would travel in the clear.
-  const bool secure = url.size() >= 6 && strncasecmp(url.c_str(), "https:", 6) == 0;
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  // The caller decides where a redirect may lead (service/media/redirects.h).
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  if (pinned) curl_easy_setopt(h, CURLOPT_RESOLVE, pinned.get());
   curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   applyStallLimits(h, limits_);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, list.get());

@@ -17,7 +17,10 @@ using HeaderPairs = std::vector<std::pair<std::string, std::string>>;
 
 struct StreamHead {
   int status = 0;
-  HeaderPairs headers;  // of the final answer (after redirects), in the order received
+  HeaderPairs headers;  // in the order received
+  // For a redirect (3xx with "Location"): where it points, made absolute against the request's
+  // address; empty otherwise.
+  std::string location;
 
   // The first value of a header, compared without regard to case; "" when absent.
   std::string header(std::string_view name) const;
@@ -50,9 +53,12 @@ class StreamingHttp {
   StreamingHttp(const StreamingHttp&) = delete;
   StreamingHttp& operator=(const StreamingHttp&) = delete;
 
-  // A GET with exactly these headers. Throws TransportError (service/curl_request.h) when the
-  // exchange fails, also after the head went to the sink (a cut body).
-  StreamEnd get(const std::string& url, const HeaderPairs& headers, StreamSink& sink);
+  // A GET with exactly these headers; a redirect is an answer like any other (never followed).
+  // `pins` ("host:port:address,...") fix the addresses of those names for this exchange and
+  // later ones. Throws TransportError (service/curl_request.h) when the exchange fails, also after
+  // the head went to the sink (a cut body).
+  StreamEnd get(const std::string& url, const HeaderPairs& headers, StreamSink& sink,
+                const std::vector<std::string>& pins = {});
 
   // What exchanges share: connections, DNS answers, TLS sessions and idle handles.
   struct Share;

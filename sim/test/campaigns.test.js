@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 import { CAMPAIGN_TIMING, advanceBroadcast, plan } from "../src/routes/campaigns-clock.js";
 import { advanceStory } from "../src/routes/stories.js";
-import { SHOP, inboxCaller } from "./inbox-support.js";
+import { SHOP, WAREHOUSE, inboxCaller } from "./inbox-support.js";
 import { AGENT, assertFailure, useSim } from "./support/sim.js";
 
 const api = useSim();
@@ -176,6 +176,34 @@ describe("broadcast routes", () => {
       }),
     );
     assert.equal(made.total, labelled.length);
+  });
+
+  test("each number's chats carry the labels its label broadcasts can reach", async () => {
+    const owner = await inboxCaller(api);
+    const orgLabels = (await owner.data(owner.get("/api/org/chat-labels"))).map((l) => l.name);
+    const reachable = {};
+    for (const device of [SHOP, WAREHOUSE]) {
+      const chats = await owner.data(owner.get("/api/wa/chats", { device_jid: device }));
+      reachable[device] = new Set(
+        chats.filter((c) => !c.chat_jid.endsWith("@g.us")).flatMap((c) => c.labels),
+      );
+      for (const label of orgLabels) {
+        const res = await owner.send("POST", "/api/org/broadcasts", {
+          device_jid: device,
+          name: "L",
+          text: "Hai",
+          label,
+        });
+        if (reachable[device].has(label)) {
+          assert.equal(res.status, 200, `${device} ${label}: ${res.text}`);
+        } else {
+          assert.equal(res.status, 422, `${device} ${label}`);
+          assert.deepEqual(res.body.errors.recipients, ["Tidak ada penerima."]);
+        }
+      }
+    }
+    // The numbers differ: a label of the organisation is on one number's chats only.
+    assert.ok(orgLabels.some((l) => reachable[SHOP].has(l) !== reachable[WAREHOUSE].has(l)));
   });
 
   test("preview fills the name after clean-up and picks spintax options", async () => {

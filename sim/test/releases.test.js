@@ -37,20 +37,60 @@ describe("release manifest", () => {
     assert.equal(res.status, 200, res.text);
     assert.equal(res.headers.get("content-type"), "application/json");
     const manifest = res.body;
-    assert.deepEqual(Object.keys(manifest).sort(), ["linux_url", "sha256", "url", "version"]);
+    assert.deepEqual(Object.keys(manifest).sort(), [
+      "expires",
+      "linux_sha256",
+      "linux_url",
+      "published",
+      "sha256",
+      "url",
+      "version",
+    ]);
     assert.equal(manifest.version, "0.4.0");
     assert.equal(manifest.url, `${api.sim.url}/releases/files/pelaso-chat-setup-0.4.0.exe`);
     const installer = await download(manifest.url);
     assert.equal(installer.status, 200);
     assert.ok(installer.bytes.length > 64 * 1024, "large enough to arrive in pieces");
     assert.equal(sha256(installer.bytes), manifest.sha256);
-    assert.equal((await download(manifest.linux_url)).status, 200);
+    const pkg = await download(manifest.linux_url);
+    assert.equal(pkg.status, 200);
+    assert.equal(sha256(pkg.bytes), manifest.linux_sha256);
+    assert.notEqual(manifest.linux_sha256, manifest.sha256);
+  });
+
+  test("states its publication and expiry times as the control API says", async () => {
+    const utc = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z$/;
+    const now = Date.now();
+    const fresh = (await api.request("GET", "/releases/latest.json")).body;
+    assert.match(fresh.published, utc);
+    assert.match(fresh.expires, utc);
+    assert.ok(Date.parse(fresh.published) < now && Date.parse(fresh.expires) > now);
+    const again = (await api.request("GET", "/releases/latest.json")).body;
+    assert.equal(again.published, fresh.published, "the same manifest until it changes");
+
+    const older = await api.control("POST", "/releases", { dates: "older" });
+    assert.ok(Date.parse(older.published) < Date.parse(fresh.published));
+    assert.ok(Date.parse(older.expires) > now, "older, yet not expired");
+    const expired = await api.control("POST", "/releases", { dates: "expired" });
+    assert.ok(Date.parse(expired.expires) < now);
+    const missing = await api.control("POST", "/releases", { dates: "missing" });
+    assert.ok(!("published" in missing) && !("expires" in missing));
+    const back = await api.control("POST", "/releases", { dates: "fresh" });
+    assert.equal(back.published, fresh.published);
   });
 
   test("states the digest as the control API says", async () => {
-    const right = (await api.request("GET", "/releases/latest.json")).body.sha256;
+    const first = (await api.request("GET", "/releases/latest.json")).body;
+    const right = first.sha256;
+    const rightLinux = first.linux_sha256;
     const cases = [
-      { digest: "upper", check: (m) => assert.equal(m.sha256, right.toUpperCase()) },
+      {
+        digest: "upper",
+        check: (m) => {
+          assert.equal(m.sha256, right.toUpperCase());
+          assert.equal(m.linux_sha256, rightLinux.toUpperCase());
+        },
+      },
       {
         digest: "wrong",
         check: (m) => {
@@ -58,7 +98,10 @@ describe("release manifest", () => {
           assert.notEqual(m.sha256, right);
         },
       },
-      { digest: "missing", check: (m) => assert.ok(!("sha256" in m)) },
+      {
+        digest: "missing",
+        check: (m) => assert.ok(!("sha256" in m) && !("linux_sha256" in m)),
+      },
       { digest: "right", check: (m) => assert.equal(m.sha256, right) },
     ];
     for (const { digest, check } of cases) {
@@ -111,7 +154,13 @@ describe("release manifest", () => {
   });
 
   test("refuses bad control input", async () => {
-    for (const body of [{ digest: "nope" }, { version: 4 }, { signature: "nope" }]) {
+    for (const body of [
+      { digest: "nope" },
+      { version: 4 },
+      { signature: "nope" },
+      { dates: "yesterday" },
+      { linux_sha256: 1 },
+    ]) {
       const res = await api.request("POST", "/__control/releases", { json: body });
       assert.equal(res.status, 400, JSON.stringify(body));
     }

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/gtk/browser_launcher.h"
-#include "tests/host/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/text_file.h"
 
 namespace pelaso {
@@ -35,31 +35,50 @@ bool appears(const fs::path& path) {
 
 class GioLauncherTest : public ::testing::Test {
  protected:
+  // Registers a script in private XDG folders as the default handler of `type` (a MIME type or
+  // x-scheme-handler/<scheme>), given its argument as `field` (%u or %f); returns the file it
+  // writes that argument to.
+  fs::path registerHandler(const std::string& type, const std::string& field) {
+    const fs::path data = dir.path() / "data", config = dir.path() / "config";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const fs::path opened = dir.path() / "opened";
+    writeScript(dir.path() / "handler", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + opened.string() +
+                                            ".tmp\" && mv \"" + opened.string() + ".tmp\" \"" +
+                                            opened.string() + "\"\n");
+    fs::create_directories(data / "applications");
+    std::ofstream(data / "applications" / "pelaso-test-handler.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Test Handler\nExec=" << (dir.path() / "handler")
+        << " " << field << "\nMimeType=" << type << ";\n";
+    fs::create_directories(config);
+    std::ofstream(config / "mimeapps.list") << "[Default Applications]\n"
+                                            << type << "=pelaso-test-handler.desktop\n";
+    return opened;
+  }
+
   test::TempDir dir;
   platform::gtk::GioLauncher launcher;
 };
 
 // Runs as a process of its own (one test per ctest entry): GLib reads the XDG folders once.
 TEST_F(GioLauncherTest, OpensWebAddressesWithTheDefaultHandler) {
-  const fs::path data = dir.path() / "data", config = dir.path() / "config";
-  setenv("XDG_DATA_HOME", data.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  const fs::path opened = dir.path() / "opened";
-  writeScript(dir.path() / "browser", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + opened.string() +
-                                          ".tmp\" && mv \"" + opened.string() + ".tmp\" \"" +
-                                          opened.string() + "\"\n");
-  fs::create_directories(data / "applications");
-  std::ofstream(data / "applications" / "pelaso-test-browser.desktop")
-      << "[Desktop Entry]\nType=Application\nName=Test Browser\nExec=" << (dir.path() / "browser")
-      << " %u\nMimeType=x-scheme-handler/https;\n";
-  fs::create_directories(config);
-  std::ofstream(config / "mimeapps.list")
-      << "[Default Applications]\nx-scheme-handler/https=pelaso-test-browser.desktop\n";
-
+  const fs::path opened = registerHandler("x-scheme-handler/https", "%u");
   const std::string uri = "https://downloads.pelaso.test/pelaso-chat_0.4.0_amd64.deb?a=1&b=2";
   launcher.openUri(uri);
   ASSERT_TRUE(appears(opened));
   EXPECT_EQ(readFile(opened), uri);
+}
+
+// The verified package goes to the handler of its type as a path, blanks and all.
+TEST_F(GioLauncherTest, OpensAPackageWithTheHandlerOfItsType) {
+  const fs::path opened = registerHandler("application/vnd.debian.binary-package", "%f");
+  const fs::path package = dir.path() / "update folder ü" / "pelaso-chat_0.4.0.deb";
+  fs::create_directories(package.parent_path());
+  std::ofstream(package) << "!<arch>\n";
+
+  launcher.openFile(package);
+  ASSERT_TRUE(appears(opened));
+  EXPECT_EQ(readFile(opened), package.string());
 }
 
 TEST_F(GioLauncherTest, StartsAProgramAndDoesNotWaitForIt) {

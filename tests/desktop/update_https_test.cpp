@@ -1,5 +1,5 @@
-// Transport rules of the self-update: release builds fetch the manifest and the installer over
-// https only and hand only https package addresses to the browser; no build follows a redirect
+// Transport rules of the self-update: release builds fetch the manifest, the installer and the
+// Linux package over https only; no build follows a redirect
 // from https back to plain http. An nginx https front with a test certificate stands before the
 // loopback release server.
 #include <gtest/gtest.h>
@@ -55,14 +55,15 @@ TEST_F(UpdateOverHttps, ReleaseBuildsRefusePlainHttpBeforeAnyRequest) {
     const char* installError;  // RunInstaller
     const char* openError;     // OpenLinuxPackage
   } cases[] = {
-      {"all https", secure(kManifestPath), secure(kInstallerPath), secure("/p.deb"), "", "", ""},
-      {"manifest over http", server.url(kManifestPath), secure(kInstallerPath), secure("/p.deb"),
-       "update: not an https address: ", "update: not an https address: ",
+      {"all https", secure(kManifestPath), secure(kInstallerPath), secure(kPackagePath), "", "",
+       ""},
+      {"manifest over http", server.url(kManifestPath), secure(kInstallerPath),
+       secure(kPackagePath), "update: not an https address: ", "update: not an https address: ",
        "update: not an https address: "},
-      {"installer over http", secure(kManifestPath), server.url(kInstallerPath), secure("/p.deb"),
-       "", "update: not an https address: ", ""},
-      {"package over http", secure(kManifestPath), secure(kInstallerPath), server.url("/p.deb"), "",
-       "", "alamat paket Linux tidak valid"},
+      {"installer over http", secure(kManifestPath), server.url(kInstallerPath),
+       secure(kPackagePath), "", "update: not an https address: ", ""},
+      {"package over http", secure(kManifestPath), secure(kInstallerPath), server.url(kPackagePath),
+       "", "", "alamat paket Linux tidak valid"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -72,7 +73,7 @@ TEST_F(UpdateOverHttps, ReleaseBuildsRefusePlainHttpBeforeAnyRequest) {
     const std::size_t manifestsBefore = server.requestsTo(kManifestPath);
     const std::size_t downloadsBefore = server.requestsTo(kInstallerPath);
     const std::size_t startsBefore = launcher.starts().size();
-    const std::size_t opensBefore = launcher.openedUris().size();
+    const std::size_t opensBefore = launcher.openedFiles().size();
 
     const std::string check = errorOf([&] { updater(true, c.manifestUrl)->check(); });
     const std::string install = errorOf([&] { updater(true, c.manifestUrl)->install(); });
@@ -87,9 +88,10 @@ TEST_F(UpdateOverHttps, ReleaseBuildsRefusePlainHttpBeforeAnyRequest) {
     const bool installs = *c.installError == '\0';
     EXPECT_EQ(server.requestsTo(kInstallerPath), downloadsBefore + (installs ? 1 : 0));
     EXPECT_EQ(launcher.starts().size(), startsBefore + (installs ? 1 : 0));
-    EXPECT_EQ(launcher.openedUris().size(), opensBefore + (*c.openError == '\0' ? 1 : 0));
+    EXPECT_EQ(launcher.openedFiles().size(), opensBefore + (*c.openError == '\0' ? 1 : 0));
   }
-  EXPECT_EQ(launcher.openedUris(), std::vector<std::string>(2, secure("/p.deb")));
+  EXPECT_EQ(launcher.openedFiles().size(), 2u) << "both packages fetched over https";
+  EXPECT_TRUE(launcher.openedUris().empty());
 }
 
 TEST_F(UpdateOverHttps, RedirectsNeverLeadFromHttpsToHttp) {

@@ -1,12 +1,15 @@
 // InstallUpdate: the download checked against the manifest's digest, the installer started with
-// "/S" and the program quitting only after that; on Linux the package page in the browser.
+// "/S" and the program quitting only after that; on Linux the package checked the same way and
+// handed to the desktop's package installer, the browser only when the download cannot start.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <set>
+#include <thread>
 
 #include "host/update/download_file.h"
 #include "service/error.h"
@@ -205,18 +208,165 @@ TEST_F(InstallUpdate, ACutDownloadIsAnError) {
   EXPECT_TRUE(entries(dir.path()).empty()) << "the partial file and its folder are gone";
 }
 
-TEST_F(InstallUpdate, OnLinuxOpensThePackageInTheBrowserAndKeepsRunning) {
+TEST_F(InstallUpdate, OnLinuxHandsOverOnlyAPackageWhoseDigestMatches) {
+  const std::string package = packageBytes();
+  const std::string right = sha256Hex(package);
+  std::string wrong = right;
+  wrong[3] = wrong[3] == '0' ? '1' : '0';
+  const struct {
+    const char* name;
+    std::optional<std::string> sha256;  // "linux_sha256"; nothing: the key is missing
+    std::uintmax_t limit;
+    const char* error;  // "" when the file is handed over
+  } cases[] = {
+      {"right", right, 1 << 20, ""},
+      {"upper case", upper(right), 1 << 20, ""},
+      {"one digit off", wrong, 1 << 20, "file update rusak, coba lagi"},
+      {"the installer's digest", sha256Hex(installerBytes()), 1 << 20,
+       "file update rusak, coba lagi"},
+      {"missing", std::nullopt, 1 << 20, "file update rusak, coba lagi"},
+      {"larger than allowed", right, 64 * 1024, "unduh update: file terlalu besar"},
+  };
+  std::vector<std::filesystem::path> handedOver;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto manifest = manifestFor(installerBytes());
+    if (c.sha256) {
+      manifest["linux_sha256"] = *c.sha256;
+    } else {
+      manifest.erase("linux_sha256");
+    }
+    server.serveManifest(manifest);
+    const auto entriesBefore = entries(dir.path());
+    std::string atHandOver;
+    launcher.onOpenFile([&](const auto& file) { atHandOver = readFile(file); });
+    const std::size_t opensBefore = launcher.openedFiles().size();
+
+    const std::string error =
+        installError(*makeUpdater("0.3.2", update::InstallMode::OpenLinuxPackage,
+                                  [&](update::UpdaterOptions& o) { o.downloadLimit = c.limit; }));
+
+    EXPECT_EQ(error, c.error);
+    EXPECT_TRUE(launcher.openedUris().empty()) << "the browser is never involved";
+    EXPECT_TRUE(launcher.starts().empty());
+    EXPECT_EQ(quits, 0) << "the program keeps running";
+    if (*c.error == '\0') {
+      const auto opened = launcher.openedFiles();
+      ASSERT_EQ(opened.size(), opensBefore + 1) << "handed over exactly once";
+      const auto& file = opened.back();
+      EXPECT_EQ(file.filename(), "pelaso-chat_0.4.0.deb");
+      EXPECT_EQ(file.parent_path().parent_path(), dir.path());
+      EXPECT_EQ(std::filesystem::status(file.parent_path()).permissions(),
+                std::filesystem::perms::owner_all)
+          << "a folder only the user can enter";
+      EXPECT_TRUE(atHandOver == package) << "the package was not complete when handed over";
+      EXPECT_TRUE(readFile(file) == package) << "it stays for the installer to read";
+      handedOver.push_back(file);
+    } else {
+      EXPECT_EQ(launcher.openedFiles().size(), opensBefore) << "nothing handed over";
+      EXPECT_EQ(entries(dir.path()), entriesBefore) << "a rejected download must be deleted";
+    }
+  }
+  ASSERT_EQ(handedOver.size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(handedOver.front()))
+      << "the next package handed over clears the one before";
+}
+
+TEST_F(InstallUpdate, OnLinuxThePackagesFolderOpensWhenNothingTakesThePackage) {
   server.serveManifest(manifestFor(installerBytes()));
-  auto updater = makeUpdater("0.3.2", update::InstallMode::OpenLinuxPackage);
-  EXPECT_EQ(installError(*updater), "");
-  EXPECT_EQ(launcher.openedUris(),
-            std::vector<std::string>{"https://downloads.pelaso.test/pelaso-chat_0.4.0_amd64.deb"});
-  EXPECT_EQ(server.requestsTo(kInstallerPath), 0u) << "the Windows installer is not fetched";
-  EXPECT_TRUE(launcher.starts().empty());
+  launcher.onOpenFile([](const std::filesystem::path& file) {
+    if (file.extension() == ".deb") throw std::runtime_error("No application is registered");
+  });
+  EXPECT_EQ(installError(*makeUpdater("0.3.2", update::InstallMode::OpenLinuxPackage)), "");
+  ASSERT_EQ(launcher.openedFiles().size(), 1u);
+  const auto folder = launcher.openedFiles().front();
+  EXPECT_EQ(folder.parent_path(), dir.path());
+  EXPECT_EQ(readFile(folder / "pelaso-chat_0.4.0.deb"), packageBytes());
+
+  const auto before = entries(dir.path());
+  launcher.onOpenFile([](const std::filesystem::path&) {
+    throw std::runtime_error("No application is registered");
+  });
+  EXPECT_EQ(installError(*makeUpdater("0.3.2", update::InstallMode::OpenLinuxPackage)),
+            "No application is registered");
+  EXPECT_EQ(entries(dir.path()), before)
+      << "a package nobody took is removed; the one handed over before stays";
+  EXPECT_TRUE(launcher.openedUris().empty());
+}
+
+// The browser takes over only when the download cannot begin; a server that answers decides.
+TEST_F(InstallUpdate, OnLinuxTheBrowserGetsThePackageOnlyWhenTheDownloadCannotStart) {
+  const std::string unreachable = "http://127.0.0.1:1/pelaso-chat_0.4.0_amd64.deb";
+  const struct {
+    const char* name;
+    std::string linuxUrl;
+    bool blockFolder;  // a file where the download folder would be made
+    std::optional<PeerReply> reply;
+    const char* error;
+    bool browser;
+  } cases[] = {
+      {"nothing listens", unreachable, false, std::nullopt, "", true},
+      {"no folder can be made", "", true, std::nullopt, "", true},
+      {"the server answers 404", "", false, jsonReply(404, "{}"), "unduh update: 404 Not Found",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto manifest = manifestFor(installerBytes());
+    if (!c.linuxUrl.empty()) manifest["linux_url"] = c.linuxUrl;
+    if (c.reply) server.serve(kPackagePath, *c.reply);
+    server.serveManifest(manifest);
+    const std::string expectedUri = manifest["linux_url"];
+    const auto blocked = dir.path() / "blocked";
+    if (c.blockFolder) std::ofstream(blocked) << "";
+    const std::size_t urisBefore = launcher.openedUris().size();
+
+    const std::string error = installError(*makeUpdater(
+        "0.3.2", update::InstallMode::OpenLinuxPackage, [&](update::UpdaterOptions& o) {
+          if (c.blockFolder) o.downloadDir = blocked / "updates";
+        }));
+
+    EXPECT_EQ(error, c.error);
+    EXPECT_TRUE(launcher.openedFiles().empty());
+    if (c.browser) {
+      ASSERT_EQ(launcher.openedUris().size(), urisBefore + 1);
+      EXPECT_EQ(launcher.openedUris().back(), expectedUri);
+    } else {
+      EXPECT_EQ(launcher.openedUris().size(), urisBefore);
+    }
+    std::filesystem::remove(blocked);
+    EXPECT_TRUE(entries(dir.path()).empty()) << "nothing left behind";
+  }
   EXPECT_EQ(quits, 0);
 
   launcher.failOpenWith("No application is registered as handling this file");
-  EXPECT_EQ(installError(*updater), "No application is registered as handling this file");
+  auto manifest = manifestFor(installerBytes());
+  manifest["linux_url"] = unreachable;
+  server.serveManifest(manifest);
+  EXPECT_EQ(installError(*makeUpdater("0.3.2", update::InstallMode::OpenLinuxPackage)),
+            "No application is registered as handling this file");
+}
+
+// Quitting while the package server has not answered yet: the download ends at once, and a
+// stopped download is no reason to send the user to the browser.
+TEST_F(InstallUpdate, OnLinuxStoppingBeforeTheServerAnswersHandsNothingOver) {
+  auto manifest = manifestFor(installerBytes());
+  PeerReply held;
+  held.delay = std::chrono::hours(1);  // cut short when the server stops
+  server.serve(kPackagePath, held);
+  server.serveManifest(manifest);
+  auto updater = makeUpdater("0.3.2", update::InstallMode::OpenLinuxPackage);
+  auto installing = std::async(std::launch::async, [&] { return installError(*updater); });
+  // The bound only keeps a broken test from hanging.
+  for (int i = 0; i < 3000 && server.requestsTo(kPackagePath) == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(server.requestsTo(kPackagePath), 1u);
+  updater->stop();
+  EXPECT_EQ(installing.get(), "update dibatalkan");
+  EXPECT_TRUE(launcher.openedUris().empty());
+  EXPECT_TRUE(launcher.openedFiles().empty());
+  EXPECT_TRUE(entries(dir.path()).empty());
 }
 
 TEST_F(InstallUpdate, OnLinuxOnlyWebAddressesReachTheBrowser) {
@@ -228,6 +378,8 @@ TEST_F(InstallUpdate, OnLinuxOnlyWebAddressesReachTheBrowser) {
     EXPECT_EQ(installError(*updater), "alamat paket Linux tidak valid") << address;
   }
   EXPECT_TRUE(launcher.openedUris().empty());
+  EXPECT_TRUE(launcher.openedFiles().empty());
+  EXPECT_EQ(server.requestsTo(kPackagePath), 0u);
 }
 
 }  // namespace

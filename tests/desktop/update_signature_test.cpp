@@ -14,7 +14,6 @@
 namespace pelaso::test {
 namespace {
 
-const std::string kSignaturePath = std::string(kManifestPath) + ".sig";
 
 PeerReply textReply(std::string body) {
   PeerReply reply;
@@ -72,7 +71,7 @@ TEST_F(SignedManifest, OnlyAValidSignatureOverTheExactBytesLetsTheReleaseThrough
       server.serve(kSignaturePath, jsonReply(404, "{}"));
     }
     const std::size_t downloadsBefore = server.requestsTo(kInstallerPath);
-    const std::size_t opensBefore = launcher.openedUris().size();
+    const std::size_t opensBefore = launcher.openedFiles().size();
     const std::size_t startsBefore = launcher.starts().size();
 
     std::optional<update::Release> found;
@@ -90,16 +89,17 @@ TEST_F(SignedManifest, OnlyAValidSignatureOverTheExactBytesLetsTheReleaseThrough
       EXPECT_EQ(linux, "");
       EXPECT_EQ(server.requestsTo(kInstallerPath), downloadsBefore + 1);
       EXPECT_EQ(launcher.starts().size(), startsBefore + 1);
-      EXPECT_EQ(launcher.openedUris().size(), opensBefore + 1);
+      EXPECT_EQ(launcher.openedFiles().size(), opensBefore + 1);
     } else {
       EXPECT_FALSE(found);
       EXPECT_EQ(windows, c.error);
       EXPECT_EQ(linux, c.error);
       EXPECT_EQ(server.requestsTo(kInstallerPath), downloadsBefore) << "nothing downloaded";
       EXPECT_EQ(launcher.starts().size(), startsBefore) << "nothing started";
-      EXPECT_EQ(launcher.openedUris().size(), opensBefore) << "nothing opened";
+      EXPECT_EQ(launcher.openedFiles().size(), opensBefore) << "nothing opened";
     }
   }
+  EXPECT_TRUE(launcher.openedUris().empty()) << "the browser is never involved";
 }
 
 TEST_F(SignedManifest, TheWatcherAnnouncesNothingWithoutAValidSignature) {

@@ -1,6 +1,6 @@
 // The updater against the simulator's release server: its manifest signed with the test key,
-// checked by a build that trusts that key, and the installers it serves for each way a manifest
-// can state the digest.
+// checked by a build that trusts that key, and the installers and packages it serves for each
+// way a manifest can state the digests and its times.
 #include <gtest/gtest.h>
 
 #include "service/error.h"
@@ -20,6 +20,9 @@ class UpdateFromSim : public ::testing::Test {
     options.publicKey = committedTestPublicKey();  // as read: with its final line break
     options.mode = mode;
     options.downloadDir = dir.path();
+    options.loadNewestPublished = [this] { return newestSeen; };
+    options.saveNewestPublished = [this](const std::string& time) { newestSeen = time; };
+    options.log = [](const std::string&) {};
     return std::make_unique<update::Updater>(std::move(options), launcher, [this] { ++quits; });
   }
 
@@ -36,6 +39,7 @@ class UpdateFromSim : public ::testing::Test {
   TempDir dir;
   platform::HeadlessLauncher launcher;
   std::atomic<int> quits{0};
+  std::string newestSeen;  // the settings file's entry
 };
 
 TEST_F(UpdateFromSim, InstallsOnlyWhenTheStatedDigestMatches) {
@@ -52,10 +56,14 @@ TEST_F(UpdateFromSim, InstallsOnlyWhenTheStatedDigestMatches) {
   for (const auto& c : cases) {
     sim.control("POST", "/__control/releases", {{"digest", c.digest}});
     EXPECT_EQ(install(update::InstallMode::RunInstaller), c.error) << c.digest;
+    EXPECT_EQ(install(update::InstallMode::OpenLinuxPackage), c.error) << c.digest;
     if (*c.error == '\0') ++started;
     EXPECT_EQ(static_cast<int>(launcher.starts().size()), started) << c.digest;
+    EXPECT_EQ(static_cast<int>(launcher.openedFiles().size()), started) << c.digest;
     EXPECT_EQ(quits, started) << c.digest;
   }
+  EXPECT_TRUE(launcher.openedUris().empty());
+  EXPECT_EQ(launcher.openedFiles().front().filename(), "pelaso-chat_0.4.0.deb");
   ASSERT_FALSE(launcher.starts().empty());
   const auto program = launcher.starts().front().program;
   EXPECT_EQ(program.filename(), "pelaso-chat-setup-0.4.0.exe");
@@ -78,19 +86,39 @@ TEST_F(UpdateFromSim, OnlyTheManifestSignedWithTheTrustedKeyIsRead) {
     EXPECT_EQ(install(update::InstallMode::OpenLinuxPackage), c.error) << c.signature;
     EXPECT_EQ(install(update::InstallMode::RunInstaller), c.error) << c.signature;
   }
-  EXPECT_EQ(launcher.openedUris().size(), 1u) << "only the rightly signed release";
+  EXPECT_EQ(launcher.openedFiles().size(), 1u) << "only the rightly signed release";
   EXPECT_EQ(launcher.starts().size(), 1u);
   EXPECT_EQ(sim.requests("/releases/files/pelaso-chat-setup-0.4.0.exe").size(), 1u);
 }
 
-TEST_F(UpdateFromSim, StatusErrorsAndTheLinuxPackage) {
+TEST_F(UpdateFromSim, StatusErrorsAreErrorsAndNoBrowserTakesOver) {
   sim.control("POST", "/__control/force", {{"path", "/releases/files/*"}, {"status", 404}});
   EXPECT_EQ(install(update::InstallMode::RunInstaller), "unduh update: 404 Not Found");
-
-  EXPECT_EQ(install(update::InstallMode::OpenLinuxPackage), "");
-  EXPECT_EQ(launcher.openedUris(),
-            std::vector<std::string>{sim.url() + "/releases/files/pelaso-chat_0.4.0_amd64.deb"});
+  EXPECT_EQ(install(update::InstallMode::OpenLinuxPackage), "unduh update: 404 Not Found");
+  EXPECT_TRUE(launcher.openedUris().empty());
+  EXPECT_TRUE(launcher.openedFiles().empty());
   EXPECT_EQ(quits, 0);
+}
+
+TEST_F(UpdateFromSim, AnExpiredOrOlderManifestIsRefused) {
+  const struct {
+    const char* dates;
+    const char* error;  // the start of it; "" when the release comes through
+  } cases[] = {
+      {"missing", "release manifest: no publication time"},
+      {"expired", "release manifest: expired at "},
+      {"fresh", ""},
+      {"older", "release manifest: published "},
+      {"fresh", ""},
+  };
+  for (const auto& c : cases) {
+    sim.control("POST", "/__control/releases", {{"dates", c.dates}});
+    const std::string error = install(update::InstallMode::OpenLinuxPackage);
+    EXPECT_TRUE(error.starts_with(c.error) && (*c.error != '\0' || error.empty()))
+        << c.dates << ": " << error;
+  }
+  EXPECT_EQ(launcher.openedFiles().size(), 2u);
+  EXPECT_EQ(newestSeen, sim.control("GET", "/__control/releases")["published"].get<std::string>());
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <thread>
 
 #include "host/credentials.h"
+#include "platform/headless/headless_launcher.h"
 #include "platform/headless/headless_shell.h"
 #include "platform/headless/memory_secret_store.h"
 #include "platform/headless/recording_notifier.h"
 #include "temp_dir.h"
+#include "tests/support/http_peer.h"
 
 namespace pelaso {
 namespace {
@@ -28,13 +30,14 @@ class AppTest : public ::testing::Test {
     }
   }
 
-  std::unique_ptr<App> makeApp() {
+  std::unique_ptr<App> makeApp(const std::function<void(AppConfig&)>& adjust = {}) {
     AppConfig config;
     config.apiURL = kApi;
     config.settingsFile = settingsFile();
     config.secrets = &secrets;
     config.callThreads = 2;
     config.notifier = &notifier;
+    if (adjust) adjust(config);
     return std::make_unique<App>(std::move(config));
   }
 
@@ -118,6 +121,59 @@ TEST_F(AppTest, ConcurrentSavesEachWriteACompleteFile) {
   auto onDisk = loadSettings(settingsFile());
   EXPECT_EQ(onDisk.api_url, kApi);
   EXPECT_EQ(onDisk.org_id.rfind("org-", 0), 0u) << "a torn or empty file: " << onDisk.org_id;
+}
+
+// The newest release manifest accepted is remembered in the settings file, beside the user's
+// settings and keys a newer version wrote, so a replayed older one is refused after a restart.
+TEST_F(AppTest, TheNewestManifestTimeOutlivesARestart) {
+  std::mutex mu;
+  std::string manifest;
+  test::HttpPeer releases([&](const test::RecordedRequest&) {
+    std::lock_guard lock(mu);
+    return test::jsonReply(200, manifest);
+  });
+  const auto serve = [&](const std::string& published) {
+    std::lock_guard lock(mu);
+    manifest = R"({"version":"0.4.0","published":")" + published +
+               R"(","expires":"2999-01-01T00:00:00Z"})";
+  };
+  platform::HeadlessLauncher launcher;
+  const auto appWithUpdates = [&] {
+    return makeApp([&](AppConfig& config) {
+      config.launcher = &launcher;
+      config.updates.version = "0.3.2";
+      config.updates.manifestUrl = releases.baseUrl() + "/releases/latest.json";
+      config.updates.log = [](const std::string&) {};
+    });
+  };
+  const auto checkUpdate = [](App& app) {
+    return app.bridge().invoke(R"({"method":"CheckUpdate","args":[]})");
+  };
+  writeSettings(R"({"email": "sari@toko.id", "theme": "dark"})");
+
+  serve("2027-01-09T00:00:00Z");
+  {
+    auto app = appWithUpdates();
+    const auto found = checkUpdate(*app);
+    ASSERT_TRUE(found.ok) << found.value;
+    EXPECT_NE(found.value.find("0.4.0"), std::string::npos) << found.value;
+  }
+  const auto onDisk = loadSettings(settingsFile());
+  EXPECT_EQ(onDisk.update_published, "2027-01-09T00:00:00Z");
+  EXPECT_EQ(onDisk.email, "sari@toko.id");
+  std::ifstream in(settingsFile());
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(R"("theme": "dark")"), std::string::npos) << text;
+
+  serve("2027-01-02T00:00:00Z");
+  auto restarted = appWithUpdates();
+  const auto replay = checkUpdate(*restarted);
+  EXPECT_FALSE(replay.ok);
+  EXPECT_NE(replay.value.find("before 2027-01-09T00:00:00Z seen already"), std::string::npos)
+      << replay.value;
+  restarted->save([](Settings& s) { s.org_id = "o1"; });
+  EXPECT_EQ(loadSettings(settingsFile()).update_published, "2027-01-09T00:00:00Z")
+      << "other saves keep it";
 }
 
 TEST_F(AppTest, TokenChangesReachTheCredentialStoreAndExpiryReachesThePage) {
@@ -209,7 +265,8 @@ TEST_F(AppTest, UnreadCountInTheTitle) {
   runShell(*app);
   for (auto [count, title] : std::vector<std::pair<long long, std::string>>{
            {3, "(3) Pelaso Chat"}, {1234, "(1234) Pelaso Chat"}, {0, "Pelaso Chat"}}) {
-    auto r = app->bridge().invoke(R"({"method":"SetUnread","args":[)" + std::to_string(count) + "]}");
+    auto r =
+        app->bridge().invoke(R"({"method":"SetUnread","args":[)" + std::to_string(count) + "]}");
     EXPECT_TRUE(r.ok) << r.value;
     EXPECT_EQ(shell.title(), title);
   }

@@ -61,12 +61,47 @@ TEST(Settings, SaveReplacesAnOpenFileAndTightensItsMode) {
   ::chmod(file.c_str(), 0644);
   ASSERT_FALSE(saveSettings(file, Settings{.email = "new@x.id"}));
   EXPECT_EQ(loadSettings(file).email, "new@x.id");
-  EXPECT_EQ(readFile(file).find("junk"), std::string::npos);
   EXPECT_EQ(modeOf(file), 0600u);
   // No temporary files are left beside it.
   int entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 1);
+}
+
+// The newest publication time of an accepted release manifest rides along after the six keys,
+// and keys this version does not know (a newer version's) survive every save.
+TEST(Settings, SaveKeepsTheNewestManifestTimeAndKeysItDoesNotKnow) {
+  const struct {
+    const char* name;
+    const char* before;  // nullptr: no file
+    Settings record;
+    const char* want;
+  } cases[] = {
+      {"the time after the six keys", nullptr,
+       Settings{.email = "a@b.id", .update_published = "2027-01-09T00:00:00Z"},
+       "{\n  \"api_url\": \"\",\n  \"email\": \"a@b.id\",\n  \"org_id\": \"\",\n"
+       "  \"device_jid\": \"\",\n  \"relay_id\": \"\",\n  \"relay_enabled\": false,\n"
+       "  \"update_published\": \"2027-01-09T00:00:00Z\"\n}"},
+      {"unknown keys kept in their order, known ones replaced",
+       R"({"theme": {"dark": true}, "email": "old@x.id", "zoom": 1.25, "update_published": "x"})",
+       Settings{.email = "new@x.id", .update_published = "2027-01-09T00:00:00Z"},
+       "{\n  \"api_url\": \"\",\n  \"email\": \"new@x.id\",\n  \"org_id\": \"\",\n"
+       "  \"device_jid\": \"\",\n  \"relay_id\": \"\",\n  \"relay_enabled\": false,\n"
+       "  \"update_published\": \"2027-01-09T00:00:00Z\",\n"
+       "  \"theme\": {\n    \"dark\": true\n  },\n  \"zoom\": 1.25\n}"},
+      {"an unreadable old file keeps nothing", "{\"theme\": ", Settings{.email = "a@b.id"},
+       "{\n  \"api_url\": \"\",\n  \"email\": \"a@b.id\",\n  \"org_id\": \"\",\n"
+       "  \"device_jid\": \"\",\n  \"relay_id\": \"\",\n  \"relay_enabled\": false\n}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    auto file = dir.path() / "settings.json";
+    if (c.before) writeFile(file, c.before);
+    ASSERT_FALSE(saveSettings(file, c.record));
+    EXPECT_EQ(readFile(file), c.want);
+    EXPECT_EQ(loadSettings(file), c.record);
+  }
 }
 
 TEST(Settings, SaveReportsAFolderThatCannotBeMade) {
@@ -93,6 +128,9 @@ TEST(Settings, LoadIsTolerant) {
       {"unknown keys ignored",
        R"({"theme": "dark", "relay_enabled": true})",
        {.relay_enabled = true}},
+      {"the newest manifest time",
+       R"({"update_published": "2027-01-09T00:00:00Z"})",
+       {.update_published = "2027-01-09T00:00:00Z"}},
   };
   for (const auto& c : cases) {
     test::TempDir dir;

@@ -199,9 +199,12 @@ TEST_F(LocalFiles, StagedFilesStayInTheOwnerOnlyFolderWhateverTheirName) {
       {"image.png", "-image.png"},
       {"../../etc/passwd", "-passwd"},
       {"a/b/c.png", "-c.png"},
-      {"..\\..\\x.png", "-..\\..\\x.png"},
+      {"..\\..\\x.png", "-x.png"},
       {"dir/", "-dir"},
-      {"..", "-.."},
+      {"..", "-file"},
+      {"Invoice.pdf     /../.config/autostart/x.desktop", "-x.desktop"},
+      {std::string("foto\0.png", 9), "-foto_.png"},
+      {std::string(300, 'a') + ".png", "-" + std::string(196, 'a') + ".png"},
   };
   std::set<std::string> paths;
   for (const auto& [name, suffix] : names) {
@@ -256,6 +259,36 @@ TEST_F(LocalFiles, SaveTextWritesWhereTheUserChoseOwnerWritableOthersReadable) {
   ASSERT_EQ(dialogs_.shown().size(), 2u);
   EXPECT_EQ(dialogs_.shown()[1].title, "Simpan file");
   EXPECT_EQ(dialogs_.shown()[1].suggestedName, "laporan.csv");
+}
+
+// A caption or media name from a customer or the service only ever suggests a plain name: the
+// dialog reads a "/" as a path from its folder.
+TEST_F(LocalFiles, SaveDialogsSuggestOnlyAPlainName) {
+  const std::string hostile =
+      "Invoice.pdf" + std::string(40, ' ') + "/../.config/autostart/x.desktop";
+  struct Case {
+    std::string method;
+    nlohmann::json args;
+    std::string suggested;
+  };
+  const std::vector<Case> cases = {
+      {"SaveMedia", {"/api/wa/media/a.pdf", hostile}, "x.desktop"},
+      {"SaveFrom", {"/api/contacts/export", nlohmann::json::object(), "../../.bashrc"}, "bashrc"},
+      {"SaveText", {"..\\..\\laporan.csv", "a;b"}, "laporan.csv"},
+      {"SaveText", {"..", "a;b"}, "file"},
+      {"SaveText", {"con.csv", "a;b"}, "_con.csv"},
+      {"SaveText", {"pelaso-broadcast-0b6f3c2a.csv", "a;b"}, "pelaso-broadcast-0b6f3c2a.csv"},
+  };
+  for (const Case& c : cases) {
+    const auto result = call(c.method, c.args);  // no answer queued: the dialog is cancelled
+    EXPECT_TRUE(result.ok) << c.method << ": " << result.value;
+  }
+  const auto shown = dialogs_.shown();
+  ASSERT_EQ(shown.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(shown[i].kind, "saveFile");
+    EXPECT_EQ(shown[i].suggestedName, cases[i].suggested) << cases[i].args.dump();
+  }
 }
 
 TEST_F(LocalFiles, PickersAskTheDialogsAndACancelIsAnEmptyAnswer) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "service/net/interface_addresses.h"
 #include "tests/relay/support/relay_harness.h"
 
 namespace pelaso::test {
@@ -59,6 +60,13 @@ TEST_F(RelayGuards, AnswersInsideThisPcOrItsNetworkAreDropped) {
       {"odd.relay-a.localhost",
        {"0.0.0.0", "100.64.0.1", "224.0.0.1", "255.255.255.255", "::", "ff02::1"},
        "no public address (0.0.0.0, 100.64.0.1, 224.0.0.1, 255.255.255.255, ::, ff02::1)"},
+      {"special.relay-a.localhost",
+       {"192.0.2.1", "198.18.0.1", "203.0.113.5", "2001:db8::1", "3fff::1"},
+       "no public address (192.0.2.1, 198.18.0.1, 203.0.113.5, 2001:db8::1, 3fff::1)"},
+      {"wrapped.relay-a.localhost",
+       {"2002:7f00:1::", "2001:0:4136:e378:8000:63bf:80ff:fffe", "64:ff9b::c0a8:101"},
+       "no public address (2002:7f00:1::, 2001:0:4136:e378:8000:63bf:80ff:fffe, "
+       "64:ff9b::c0a8:101)"},
   };
   for (const auto& c : cases) {
     h.answer(c.host, c.ips, echo.port());
@@ -70,6 +78,25 @@ TEST_F(RelayGuards, AnswersInsideThisPcOrItsNetworkAreDropped) {
   h.dial(kBatik, "g.relay-a.localhost:443", 0, "peer");
   EXPECT_EQ(failError(h.settled("peer")),
             "connect g.relay-a.localhost:443: no public address (127.0.0.1)");
+  EXPECT_EQ(echo.accepted(), 0);
+}
+
+// A name answering this machine's own addresses outside loopback (its public one, if it has
+// one) is never dialled.
+TEST_F(RelayGuards, AnswersOfThisMachinesOwnAddressesAreDropped) {
+  std::vector<std::string> own;
+  for (const auto& address : net::interfaceAddresses()) {
+    if (!address.is_loopback()) own.push_back(address.to_string());
+  }
+  if (own.empty()) GTEST_SKIP() << "this machine has no address outside loopback";
+  RelayHarness h({.email = kAgentEmail, .permitLoopback = false});
+  start(h);
+  h.answer("self.relay-a.localhost", own, echo.port());
+  h.dial(kBatik, "self.relay-a.localhost:443", 0, "self");
+  std::string listed;
+  for (const auto& address : own) listed += (listed.empty() ? "" : ", ") + address;
+  EXPECT_EQ(failError(h.settled("self")),
+            "connect self.relay-a.localhost:443: no public address (" + listed + ")");
   EXPECT_EQ(echo.accepted(), 0);
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "tests/support/process.h"
 #include "tests/window/support/artifacts.h"
-#include "tests/window/support/proc.h"
 
 namespace pelaso::test {
 
@@ -29,8 +29,10 @@ void WindowTest::TearDown() {
 }
 
 Process& WindowTest::launch(std::vector<std::string> args,
-                            std::map<std::string, std::string> extraEnv) {
-  return apps_.emplace_back(sandbox_->launchApp(std::move(args), std::move(extraEnv)));
+                            std::map<std::string, std::string> extraEnv,
+                            std::filesystem::path cwd) {
+  return apps_.emplace_back(
+      sandbox_->launchApp(std::move(args), std::move(extraEnv), std::move(cwd)));
 }
 
 std::vector<TopLevel> WindowTest::windowsOf(const Process& app) const {

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/poll.h"
+#include "tests/support/process.h"
 #include "tests/window/support/app_sandbox.h"
-#include "tests/window/support/poll.h"
-#include "tests/window/support/process.h"
 #include "tests/window/support/x11.h"
 
 namespace pelaso::test {
@@ -28,7 +28,7 @@ class WindowTest : public ::testing::Test {
 
   // Starts pelaso-chat in this test's sandbox; it is stopped at the end of the test.
   Process& launch(std::vector<std::string> args = {},
-                  std::map<std::string, std::string> extraEnv = {});
+                  std::map<std::string, std::string> extraEnv = {}, std::filesystem::path cwd = {});
 
   // The app's real top-level windows titled "Pelaso Chat".
   std::vector<TopLevel> windowsOf(const Process& app) const;

@@ -1,5 +1,6 @@
 // Names, phone numbers and avatar colours from WhatsApp addresses and records.
 import { GROUP_SERVER } from "../config.js";
+import { withoutDirectionControls } from "./text.js";
 
 export const AVATAR_COLORS = Object.freeze([
   "#0f9d6e",
@@ -26,14 +27,20 @@ export function isGroupJid(jid) {
 
 /** The chat's name, or its phone number when it has none. */
 export function chatName(chat) {
-  return chat?.name || phoneFromJid(chat?.chat_jid);
+  return withoutDirectionControls(chat?.name) || phoneFromJid(chat?.chat_jid);
 }
 
 /** Up to two capital letters for an avatar; "" when the name holds no letter at all. */
 export function initials(name = "") {
   const text = String(name ?? "");
   if (!/\p{L}/u.test(text)) return "";
-  const words = text.replace(/^\+/, "").trim().split(/\s+/);
+  // Brackets and quotes open words ("(Reseller Solo)") but are no initial.
+  const words = text
+    .replace(/^\+/, "")
+    .trim()
+    .split(/\s+/)
+    .map((word) => word.replace(/^\p{P}+/u, ""))
+    .filter(Boolean);
   const first = (word) => Array.from(word ?? "")[0] ?? "";
   return (first(words[0]) + first(words[1])).toUpperCase() || "#";
 }

@@ -29,6 +29,8 @@ describe("initials", () => {
     ["another script", "ąb ždan", "ĄŽ"],
     ["an emoji name with a letter", "😀 toko", "😀T"],
     ["digits then letters after a plus", "+62 Toko", "6T"],
+    ["a word in brackets", "Hartini (Reseller Solo)", "HR"],
+    ["quotes and a lone dash", '"Bu" - Sri', "BS"],
   ])("of %s", (_, name, expected) => {
     expect(initials(name)).toBe(expected);
   });

@@ -13,14 +13,27 @@ export const MEDIA_WORDS = Object.freeze({
 
 const FORMER_MEMBER = "Mantan anggota";
 
+// Explicit embeddings, overrides and isolates: in a name or a file name they make "‮gnp.exe"
+// read as "exe.png". What the page shows of service and customer text goes without them; the
+// elements showing it isolate its direction instead (dir="auto").
+const DIRECTION_CONTROLS = /[\u202A-\u202E\u2066-\u2069]/g;
+
+/** The text without bidirectional embedding, override and isolate controls. */
+export function withoutDirectionControls(text = "") {
+  return String(text ?? "").replace(DIRECTION_CONTROLS, "");
+}
+
 /** The text without a leading media tag (and the one blank after it). */
 export function stripMediaPrefix(text = "") {
-  return String(text ?? "").replace(/^\[(?:image|video|audio|document|sticker)\] ?/, "");
+  return withoutDirectionControls(text).replace(
+    /^\[(?:image|video|audio|document|sticker)\] ?/,
+    "",
+  );
 }
 
 /** Chat-list preview: the last text, with a media tag turned into a word and its caption. */
 export function chatSnippet(chat) {
-  const text = String(chat?.last_text ?? "");
+  const text = withoutDirectionControls(chat?.last_text);
   const tag = text.match(MEDIA_TAG);
   if (!tag) return text;
   const caption = text.slice(tag[0].length).split(/\r?\n/)[0].trim();

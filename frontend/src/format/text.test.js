@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { assignmentText, chatSnippet, stripMediaPrefix } from "./text.js";
+import { chatName } from "./jid.js";
+import { assignmentText, chatSnippet, stripMediaPrefix, withoutDirectionControls } from "./text.js";
 
 describe("chatSnippet", () => {
   it.each([
@@ -52,5 +53,24 @@ describe("assignmentText", () => {
     ],
   ])("via %s %j", (via, fields, expected) => {
     expect(assignmentText(note({ via, ...fields }))).toBe(expected);
+  });
+});
+
+describe("direction controls in what the page shows", () => {
+  it.each([
+    ["an override that turns a file name around", "\u202Egnp.exe\u202C", "gnp.exe"],
+    ["a name ending in an override", "Hacker\u202E", "Hacker"],
+    ["isolates and embeddings", "\u2066a\u2069 \u202Ab\u202C \u2067c\u2068", "a b c"],
+    ["right-to-left text itself stays", "مرحبا بك", "مرحبا بك"],
+    ["marks stay", "a\u200Fb", "a\u200Fb"],
+  ])("%s", (_, text, shown) => {
+    expect(withoutDirectionControls(text)).toBe(shown);
+    expect(stripMediaPrefix(`[document] ${text}`)).toBe(shown);
+    expect(chatSnippet({ last_text: text })).toBe(shown);
+    expect(chatName({ name: text, chat_jid: "62812@s.whatsapp.net" })).toBe(shown);
+  });
+
+  it("falls back to the number for a name made only of controls", () => {
+    expect(chatName({ name: "\u202E\u202C", chat_jid: "62812@s.whatsapp.net" })).toBe("+62812");
   });
 });

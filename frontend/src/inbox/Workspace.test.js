@@ -198,6 +198,45 @@ describe("start-up", () => {
   ])("says so when there is %s", async (_, options, text) => {
     await start(options);
     expect(wrapper.get('[role="alert"]').text()).toBe(text);
+    // An error is no empty list, and nothing is loading any more.
+    expect(wrapper.text()).not.toContain("Belum ada percakapan.");
+    expect(wrapper.text()).not.toContain("Memuat…");
+  });
+
+  it.each([
+    ["the organisation's numbers", "Devices"],
+    ["the number's choice", "SelectDevice"],
+    ["the first page", "Chats"],
+  ])("says Memuat… while %s is on its way, never that there are no chats", async (_, method) => {
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    const answers = {
+      Devices: () => DEVICES,
+      SelectDevice: () => null,
+      Chats: (filter) => (filter.device_jid === DEV_A ? chats() : []),
+    };
+    await start({ [method]: async (...args) => (await held, answers[method](...args)) });
+    expect(wrapper.get(".empty").text()).toBe("Memuat…");
+    expect(wrapper.text()).not.toContain("Belum ada percakapan.");
+    release();
+    await flushPromises();
+    expect(rows().map((r) => r.attributes("aria-label"))).toEqual(["Bu Sri", "Pak Budi"]);
+    expect(wrapper.find(".empty").exists()).toBe(false);
+  });
+
+  it("says Memuat… from the moment another number is chosen until its list arrives", async () => {
+    let release;
+    await start({
+      Chats: (filter) =>
+        filter.device_jid === DEV_A ? chats() : new Promise((resolve) => (release = resolve)),
+    });
+    const switching = wrapper.vm.selectDevice(DEV_B);
+    await flushPromises();
+    expect(wrapper.get(".empty").text()).toBe("Memuat…");
+    release([]);
+    await switching;
+    await flushPromises();
+    expect(wrapper.get(".empty").text()).toBe("Belum ada percakapan.");
   });
 });
 
@@ -325,6 +364,30 @@ describe("live frames", () => {
     await flushPromises();
     expect(calls(host, "Chats")).toHaveLength(2);
     expect(pane.calls).toEqual([["reload", SRI]]);
+  });
+
+  it.each([
+    ["focused, marks what the catch-up brought read", true, [[DEV_A, SRI]], 0],
+    ["without focus, leaves it unread", false, [], 3],
+  ])("in the open chat after the feed comes back, %s", async (_, focus, marked, title) => {
+    let unreadAfter = 0;
+    const { host } = await start({
+      Chats: (filter) =>
+        filter.device_jid === DEV_A
+          ? chats().map((c) => (c.chat_jid === SRI ? { ...c, unread_count: unreadAfter } : c))
+          : [],
+    });
+    await row("Bu Sri").trigger("click");
+    await flushPromises();
+    host.calls.length = 0;
+    host.emit("live", false);
+    await flushPromises();
+    unreadAfter = 3;
+    focused = focus;
+    host.emit("live", true);
+    await flushPromises();
+    expect(calls(host, "MarkRead")).toEqual(marked);
+    expect(calls(host, "SetUnread").at(-1)).toEqual([title]);
   });
 
   it("stops listening and clears the title's count when it closes", async () => {
@@ -671,13 +734,46 @@ describe("nothing the customer or the agent sent is hidden or misrouted", () => 
     expect(calls(host, "SetUnread")).toEqual([[0], [2], [4]]);
   });
 
-  it("forgets drafts and unsent texts when the user signs out", async () => {
+  it("keeps drafts and unsent texts when it closes: only the root view forgets them", async () => {
     await start();
     const drafts = await import("./composer/drafts.js");
     drafts.keepDraft(drafts.chatKey(1, DEV_A, SRI), "rahasia pelanggan");
     wrapper.unmount();
     wrapper = null;
-    expect(drafts.draftsByChat.size).toBe(0);
+    expect(drafts.draftFor(drafts.chatKey(1, DEV_A, SRI))).toBe("rahasia pelanggan");
+    drafts.clearDrafts();
+  });
+});
+
+describe("the list by keyboard", () => {
+  it.each(["ArrowDown", "Enter"])("%s in the search field enters the results", async (key) => {
+    const { host } = await start();
+    const search = wrapper.get('input[aria-label="Cari chat"]');
+    await search.setValue("budi");
+    await flushPromises();
+    search.element.focus();
+    await search.trigger("keydown", { key });
+    await flushPromises();
+    expect(document.activeElement.getAttribute("aria-label")).toBe("Pak Budi");
+    // Reaching a row opens nothing and marks nothing read.
+    expect(pane.props).toHaveLength(0);
+    expect(calls(host, "MarkRead")).toEqual([]);
+  });
+});
+
+describe("the account menu by keyboard", () => {
+  it("takes the focus when it opens and gives it back to its button on Escape", async () => {
+    await start();
+    const toggle = wrapper.get("button[aria-expanded]");
+    toggle.element.focus();
+    await toggle.trigger("click");
+    await flushPromises();
+    const menu = wrapper.get('[aria-label="Menu akun"]');
+    expect(menu.element.contains(document.activeElement)).toBe(true);
+    press("Escape");
+    await flushPromises();
+    expect(menu.isVisible()).toBe(false);
+    expect(document.activeElement).toBe(toggle.element);
   });
 });
 

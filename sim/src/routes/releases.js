@@ -9,8 +9,10 @@ import { jsonReply } from "../http/reply.js";
 //
 // Each file under /releases/files/ has bytes made from its name, so the right digest is
 // known for any name. The control API picks the version, the addresses, how the manifest
-// states the installer's digest and what its detached signature (<manifest>.sig, Base64 of an
-// Ed25519 signature over the manifest's exact bytes) is like; a reset brings the defaults back.
+// states the installer's and the Linux package's digests, its publication and expiry times
+// ("published", "expires": ISO 8601 UTC to the second) and what its detached signature
+// (<manifest>.sig, Base64 of an Ed25519 signature over the manifest's exact bytes) is like; a
+// reset brings the defaults back.
 //
 // The signing key is a test key committed in sim/test-keys/; builds that check signatures
 // against the simulator use its public half (update-manifest-test-key.pub).
@@ -19,7 +21,21 @@ const MANIFEST_PATH = "/releases/latest.json";
 const FILES_PREFIX = "/releases/files/";
 const DIGEST_MODES = ["right", "upper", "wrong", "missing"];
 const SIGNATURE_MODES = ["right", "tampered", "other-key", "malformed", "missing"];
-const DEFAULTS = Object.freeze({ version: "0.4.0", digest: "right", signature: "right" });
+// The manifest's times against the moment its settings were made (the start or the last reset):
+// "fresh" published an hour before and valid 30 days; "older" published 8 days before (older
+// than "fresh", still valid); "expired" ended a day before; "missing" states neither.
+const DATES = {
+  fresh: { published: -3600, expires: 30 * 86400 },
+  older: { published: -8 * 86400, expires: 22 * 86400 },
+  expired: { published: -31 * 86400, expires: -86400 },
+};
+const DATE_MODES = [...Object.keys(DATES), "missing"];
+const DEFAULTS = Object.freeze({
+  version: "0.4.0",
+  digest: "right",
+  signature: "right",
+  dates: "fresh",
+});
 
 const TEST_KEY = createPrivateKey(
   readFileSync(new URL("../../test-keys/update-manifest-test-key.pem", import.meta.url)),
@@ -33,7 +49,7 @@ const settingsByDb = new WeakMap();
 function settings(store) {
   let found = settingsByDb.get(store.db);
   if (!found) {
-    found = { ...DEFAULTS };
+    found = { ...DEFAULTS, since: Math.floor(Date.now() / 1000) };
     settingsByDb.set(store.db, found);
   }
   return found;
@@ -58,6 +74,19 @@ function statedDigest(mode, right) {
   return right;
 }
 
+// "2027-01-04T23:06:28Z": whole seconds, as the desktop app reads them.
+function utc(seconds) {
+  return new Date(seconds * 1000).toISOString().replace(/\.\d{3}Z$/, "Z");
+}
+
+// The digest the manifest states for `address`: of the file this simulator serves there.
+function digestFor(s, base, address) {
+  const name = address.startsWith(`${base}${FILES_PREFIX}`)
+    ? decodeURIComponent(address.slice(base.length + FILES_PREFIX.length))
+    : "";
+  return statedDigest(s.digest, sha256(releaseFileBytes(name)));
+}
+
 function origin(ctx) {
   return `http://${ctx.req.headers.host}`;
 }
@@ -66,19 +95,21 @@ function origin(ctx) {
 function manifest(store, base) {
   const s = settings(store);
   const url = s.url ?? `${base}${FILES_PREFIX}pelaso-chat-setup-${s.version}.exe`;
-  const out = {
-    version: s.version,
-    url,
-    linux_url: s.linux_url ?? `${base}${FILES_PREFIX}pelaso-chat_${s.version}_amd64.deb`,
-  };
+  const linuxUrl = s.linux_url ?? `${base}${FILES_PREFIX}pelaso-chat_${s.version}_amd64.deb`;
+  const out = { version: s.version, url, linux_url: linuxUrl };
   if (s.sha256 !== undefined) {
     out.sha256 = s.sha256;
   } else if (s.digest !== "missing") {
-    // The digest of the installer this simulator serves for the manifest's own address.
-    const name = url.startsWith(`${base}${FILES_PREFIX}`)
-      ? decodeURIComponent(url.slice(base.length + FILES_PREFIX.length))
-      : "";
-    out.sha256 = statedDigest(s.digest, sha256(releaseFileBytes(name)));
+    out.sha256 = digestFor(s, base, url);
+  }
+  if (s.linux_sha256 !== undefined) {
+    out.linux_sha256 = s.linux_sha256;
+  } else if (s.digest !== "missing") {
+    out.linux_sha256 = digestFor(s, base, linuxUrl);
+  }
+  if (s.dates !== "missing") {
+    out.published = utc(s.since + DATES[s.dates].published);
+    out.expires = utc(s.since + DATES[s.dates].expires);
   }
   return out;
 }
@@ -121,7 +152,7 @@ function serveFile(ctx) {
 function configure(ctx) {
   const body = controlBody(ctx);
   const s = settings(ctx.store);
-  for (const key of ["version", "url", "linux_url", "sha256"]) {
+  for (const key of ["version", "url", "linux_url", "sha256", "linux_sha256"]) {
     const value = optionalString(body, key);
     if (value !== undefined) s[key] = value;
   }
@@ -131,6 +162,13 @@ function configure(ctx) {
     }
     s.digest = body.digest;
     delete s.sha256; // a mode replaces a digest given earlier
+    delete s.linux_sha256;
+  }
+  if (body.dates !== undefined) {
+    if (!DATE_MODES.includes(body.dates)) {
+      throw new HttpError(400, `dates must be one of ${DATE_MODES.join(", ")}`);
+    }
+    s.dates = body.dates;
   }
   if (body.signature !== undefined) {
     if (!SIGNATURE_MODES.includes(body.signature)) {
@@ -147,8 +185,8 @@ export function releaseRoutes({ http: router }) {
   router.get(`${FILES_PREFIX}:name`, serveFile, { auth: false });
 }
 
-// GET shows the manifest as served; POST {version?, url?, sha256?, linux_url?, digest?,
-// signature?} changes it and answers the new one.
+// GET shows the manifest as served; POST {version?, url?, sha256?, linux_url?, linux_sha256?,
+// digest?, dates?, signature?} changes it and answers the new one.
 export function releaseControlRoutes(router) {
   router.get("/__control/releases", (ctx) => jsonReply(200, manifest(ctx.store, origin(ctx))));
   router.post("/__control/releases", configure);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "host/update/manifest_time.h"
+
 namespace pelaso::test {
 
 ReleaseServer::ReleaseServer()
@@ -31,6 +33,19 @@ std::string installerBytes() {
     bytes += static_cast<char>(i % 256);
   }
   return bytes;
+}
+
+std::string packageBytes() {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 300 * 1024; ++i) {
+    bytes += "!<arch> pelaso-chat package block " + std::to_string(i) + '\n';
+  }
+  return bytes;
+}
+
+std::string utcFromNow(std::chrono::seconds offset) {
+  return update::formatManifestTime(
+      std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) + offset);
 }
 
 std::string sha256Hex(const std::string& bytes) {
@@ -63,10 +78,17 @@ nlohmann::json UpdaterTest::manifestFor(const std::string& bytes) {
   installer.body = bytes;
   installer.contentType = "application/octet-stream";
   server.serve(kInstallerPath, installer);
+  PeerReply package;
+  package.body = packageBytes();
+  package.contentType = "application/vnd.debian.binary-package";
+  server.serve(kPackagePath, package);
   return {{"version", "0.4.0"},
           {"url", server.url(kInstallerPath)},
           {"sha256", sha256Hex(bytes)},
-          {"linux_url", "https://downloads.pelaso.test/pelaso-chat_0.4.0_amd64.deb"}};
+          {"linux_url", server.url(kPackagePath)},
+          {"linux_sha256", sha256Hex(package.body)},
+          {"published", utcFromNow(-std::chrono::hours(1))},
+          {"expires", utcFromNow(std::chrono::hours(24 * 30))}};
 }
 
 }  // namespace pelaso::test

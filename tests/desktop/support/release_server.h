@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,13 +14,15 @@
 
 #include "host/update/updater.h"
 #include "platform/headless/headless_launcher.h"
-#include "tests/host/temp_dir.h"
 #include "tests/support/http_peer.h"
+#include "tests/support/temp_dir.h"
 
 namespace pelaso::test {
 
 inline constexpr const char* kManifestPath = "/releases/latest.json";
+inline constexpr const char* kSignaturePath = "/releases/latest.json.sig";
 inline constexpr const char* kInstallerPath = "/files/setup.exe";
+inline constexpr const char* kPackagePath = "/files/pelaso-chat_0.4.0_amd64.deb";
 
 class ReleaseServer {
  public:
@@ -40,6 +43,10 @@ class ReleaseServer {
 
 // An installer's bytes: a few hundred kilobytes, so they arrive in many pieces.
 std::string installerBytes();
+// A Linux package's bytes, as large, and different.
+std::string packageBytes();
+// The system clock's time now plus `offset`, as a manifest states it.
+std::string utcFromNow(std::chrono::seconds offset);
 // SHA-256 as 64 lower-case hexadecimal digits, computed in one go.
 std::string sha256Hex(const std::string& bytes);
 
@@ -50,7 +57,8 @@ class UpdaterTest : public ::testing::Test {
       const std::string& version, update::InstallMode mode = update::InstallMode::RunInstaller,
       const std::function<void(update::UpdaterOptions&)>& adjust = {});
 
-  // A manifest for version 0.4.0 whose installer is served with the right digest.
+  // A manifest for version 0.4.0 whose installer and Linux package (packageBytes()) are served
+  // with the right digests, published an hour ago and expiring in 30 days.
   nlohmann::json manifestFor(const std::string& bytes);
 
   ReleaseServer server;

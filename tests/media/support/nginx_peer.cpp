@@ -157,7 +157,7 @@ void makeLoopbackCertificate(const std::filesystem::path& dir) {
                                    "rsa:2048", "-nodes",
                                    "-days",    "2",
                                    "-subj",    "/CN=127.0.0.1",
-                                   "-addext",  "subjectAltName=IP:127.0.0.1",
+                                   "-addext",  "subjectAltName=IP:127.0.0.1,DNS:cdn.localhost",
                                    "-keyout",  key,
                                    "-out",     cert};
   std::vector<char*> argv;

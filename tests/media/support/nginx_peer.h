@@ -39,8 +39,9 @@ class NginxPeer {
 // True when an nginx binary is installed.
 bool nginxInstalled();
 
-// A self-signed certificate for 127.0.0.1 and its key, written into `dir` by the openssl tool
-// ("cert.pem", "key.pem"); the certificate is also the one to trust. Throws when openssl fails.
+// A self-signed certificate for 127.0.0.1 and cdn.localhost (a name the tests pin to loopback)
+// and its key, written into `dir` by the openssl tool ("cert.pem", "key.pem"); the certificate
+// is also the one to trust. Throws when openssl fails.
 void makeLoopbackCertificate(const std::filesystem::path& dir);
 
 }  // namespace pelaso::test

@@ -44,8 +44,10 @@ AppSandbox::~AppSandbox() {
 }
 
 Process AppSandbox::launchApp(std::vector<std::string> args,
-                              std::map<std::string, std::string> extraEnv) const {
+                              std::map<std::string, std::string> extraEnv,
+                              std::filesystem::path cwd) const {
   Launch launch;
+  launch.cwd = std::move(cwd);
   launch.argv.push_back(PELASO_CHAT_BINARY);
   launch.argv.insert(launch.argv.end(), args.begin(), args.end());
   launch.env = env_;

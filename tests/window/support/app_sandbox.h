@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/window/support/process.h"
+#include "tests/support/process.h"
 
 namespace pelaso::test {
 
@@ -23,9 +23,11 @@ class AppSandbox {
   const std::map<std::string, std::string>& env() const { return env_; }
   const std::filesystem::path& root() const { return root_; }
 
-  // Starts the built pelaso-chat with `args`; its output goes to the test's own output.
+  // Starts the built pelaso-chat with `args` in `cwd` (empty: the test's own working folder); its
+  // output goes to the test's own output.
   Process launchApp(std::vector<std::string> args = {},
-                    std::map<std::string, std::string> extraEnv = {}) const;
+                    std::map<std::string, std::string> extraEnv = {},
+                    std::filesystem::path cwd = {}) const;
 
  private:
   std::filesystem::path root_;

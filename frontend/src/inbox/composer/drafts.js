@@ -1,5 +1,5 @@
-// Unsent drafts by organisation, number and chat, kept for as long as the user stays signed
-// in (never stored on disk), so reopening a chat brings back what was being written. The
+// Unsent drafts by organisation, number and chat, kept until the user signs out (keptWork.js),
+// never stored on disk, so reopening a chat brings back what was being written. The
 // same customer on another number or in another organisation has a draft of their own.
 
 export const draftsByChat = new Map();

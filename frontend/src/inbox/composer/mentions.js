@@ -77,3 +77,17 @@ export function convertMentions(text, picked) {
   }
   return { text: out, jids };
 }
+
+/**
+ * How the service form of the picked mentions in the text reads to the user: "@" and a JID's
+ * user part mapped to "@name", so the service's copy of a sent message still shows names.
+ */
+export function mentionNames(text, picked) {
+  const names = {};
+  for (const p of longestFirst(picked)) {
+    const mention = `@${p.name}`;
+    const service = `@${userPart(p.jid)}`;
+    if (p.name && text.includes(mention) && !(service in names)) names[service] = mention;
+  }
+  return names;
+}

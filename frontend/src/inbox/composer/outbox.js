@@ -2,9 +2,12 @@
 // pane, so leaving a chat loses neither them nor their retry; and the service's records of
 // failed sends that were sent again, so a reload does not show them beside the new copy.
 // Keyed like drafts (drafts.js chatKey); forgotten at sign-out.
+import { ref } from "vue";
 
 const ownByChat = new Map();
 const retriedByChat = new Map();
+// Moves whenever a held message comes, goes or fails, so that the list can mark its chats.
+const changes = ref(0);
 
 /** The chat's own unsent messages, oldest first (the records the panes show). */
 export function heldOwn(key) {
@@ -15,6 +18,18 @@ export function keepOwn(key, message) {
   const list = ownByChat.get(key) ?? [];
   list.push(message);
   ownByChat.set(key, list);
+  changes.value += 1;
+}
+
+/** Says that a held message of the chat failed (its record already says so). */
+export function ownFailed() {
+  changes.value += 1;
+}
+
+/** Whether the chat holds an own message that failed and was not sent again (reactive). */
+export function hasFailedSend(key) {
+  void changes.value;
+  return (ownByChat.get(key) ?? []).some((m) => m.status === "failed");
 }
 
 export function dropOwn(key, id) {
@@ -23,6 +38,7 @@ export function dropOwn(key, id) {
   const rest = list.filter((m) => m.id !== id);
   if (rest.length) ownByChat.set(key, rest);
   else ownByChat.delete(key);
+  changes.value += 1;
 }
 
 /** A failed record of the service that was sent again: no longer shown. */
@@ -39,4 +55,5 @@ export function isRetried(key, id) {
 export function clearOutbox() {
   ownByChat.clear();
   retriedByChat.clear();
+  changes.value += 1;
 }

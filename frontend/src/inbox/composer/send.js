@@ -1,7 +1,7 @@
 // Optimistic text sends: the pending bubble shown at once and its reconciliation with the
 // service's answer and echo frame.
 import { LOCAL_ID_PREFIX } from "../pane/messages.js";
-import { mentionTexts } from "./mentions.js";
+import { mentionNames, mentionTexts } from "./mentions.js";
 
 /** The bubble shown while the service has not answered yet. */
 export function pendingMessage({ text, picked, replyTo, me, chatJid, now = Date.now() }) {
@@ -13,6 +13,8 @@ export function pendingMessage({ text, picked, replyTo, me, chatJid, now = Date.
     status: "pending",
     text,
     mentions: mentionTexts(text, picked ?? []),
+    // Kept when the service's copy (with "@" and numbers) replaces this bubble.
+    mention_names: mentionNames(text, picked ?? []),
     reply_to_id: replyTo?.message_id ?? "",
     sent_at: new Date(now).toISOString(),
     sent_by_name: me?.full_name || me?.first_name || "",

@@ -6,11 +6,12 @@
 import { ref } from "vue";
 import { call } from "../../bridge.js";
 import { errorText } from "../../format/errorText.js";
+import { navStore } from "../../stores/nav.js";
 import { toast } from "../../stores/toast.js";
 import { isLocal } from "../pane/messages.js";
 import { sendAttachments } from "./attachments.js";
 import { convertMentions } from "./mentions.js";
-import { dropOwn, keepOwn, markRetried } from "./outbox.js";
+import { dropOwn, keepOwn, markRetried, ownFailed } from "./outbox.js";
 import { failSent, pendingMessage, settleSent } from "./send.js";
 
 export function useSend({ thread, draft, attachments, picked, me, title = () => "" }) {
@@ -99,7 +100,10 @@ export function useSend({ thread, draft, attachments, picked, me, title = () => 
       settleSent(state.messages, pending.id, answer?.message_id ?? "");
     } catch (err) {
       failSent(state.messages, pending.id, errorText(err));
-      if (thread.disposed()) toast.error(`Pesan ke ${title()} gagal terkirim: ${errorText(err)}`);
+      ownFailed();
+      // Out of sight (the chat was left, or another section is shown) the bubble tells nobody.
+      if (thread.disposed() || navStore.section !== "chat")
+        toast.error(`Pesan ke ${title()} gagal terkirim: ${errorText(err)}`);
     } finally {
       sending.value = false;
     }

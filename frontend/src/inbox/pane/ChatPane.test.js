@@ -161,6 +161,39 @@ describe("opening and closing", () => {
   });
 });
 
+describe("a thread that fails to load", () => {
+  it.each([
+    ["the newest page", (pane) => pane],
+    ["the page around a message", (pane) => (pane.vm.jump("w9"), pane)],
+  ])("says so with Muat ulang when %s fails, never that the chat is empty", async (_, open) => {
+    let down = true;
+    await openPane({
+      handlers: {
+        Messages: () => {
+          if (down) throw "Layanan tidak bisa dihubungi";
+          return [message(2), message(1)];
+        },
+        MessagesAround: () => {
+          if (down) throw "Layanan tidak bisa dihubungi";
+          return [message(9)];
+        },
+      },
+    });
+    open(wrapper);
+    await flushPromises();
+    const log = wrapper.get('[role="log"]');
+    expect(log.text()).toContain("Gagal memuat pesan. Layanan tidak bisa dihubungi");
+    expect(log.text()).not.toContain("Belum ada pesan");
+    expect(log.text()).not.toContain("Awal percakapan");
+
+    down = false;
+    await button(wrapper, "↻ Muat ulang").trigger("click");
+    await flushPromises();
+    expect(log.text()).not.toContain("Gagal memuat pesan");
+    expect(bubbles(wrapper).length).toBeGreaterThan(0);
+  });
+});
+
 describe("sending text", () => {
   it("shows the text at once and settles it with the service's answer and frame", async () => {
     let answer;
@@ -260,6 +293,20 @@ describe("sending text", () => {
     ]);
     expect(calls(host, "Call")).toHaveLength(1);
     expect(bubbles(wrapper)[0].get(".mention").text()).toBe("@Budi Santoso");
+
+    // The service's copy says "@62822"; the bubble goes on naming whom the user picked.
+    wrapper.vm.onMessage(
+      message(1, {
+        message_id: "wa1",
+        chat_jid: GROUP,
+        from_me: true,
+        text: "hai @62822 cek ya",
+        mentions: ["@62822"],
+      }),
+    );
+    await flushPromises();
+    expect(bubbles(wrapper)).toHaveLength(1);
+    expect(bubbles(wrapper)[0].get(".mention").text()).toBe("@Budi Santoso");
   });
 
   it("sends three files with the caption on the first and keeps the rest after a failure", async () => {
@@ -330,6 +377,87 @@ describe("who may do what", () => {
     expect(calls(host, "SendText")).toEqual([]);
     expect(wrapper.text()).toContain("🔒 Catatan internal · Sari");
   });
+
+  it("keeps a reply draft out of the note box when a colleague takes the chat", async () => {
+    const { host } = await openPane({
+      chat: { assignee_id: "7" },
+      perms: ["org.chat.reply"],
+      handlers: { AddNote: (_d, _c, body) => ({ id: "n1", kind: "note", body, user_id: "7" }) },
+    });
+    await input(wrapper).setValue("Baik kak, total Rp 598.000");
+    await wrapper.setProps({ chat: { ...wrapper.props("chat"), assignee_id: "8" } });
+    await flushPromises();
+    expect(button(wrapper, "🔒 Catatan").attributes("aria-pressed")).toBe("true");
+    expect(input(wrapper).element.value).toBe("");
+    expect(wrapper.text()).toContain("Balasan yang belum terkirim disimpan");
+    await input(wrapper).trigger("keydown", { key: "Enter" });
+    await flushPromises();
+    expect(calls(host, "AddNote")).toEqual([]);
+
+    // Moved on purpose, it becomes the note's draft.
+    await button(wrapper, "Jadikan catatan").trigger("click");
+    expect(input(wrapper).element.value).toBe("Baik kak, total Rp 598.000");
+    expect(wrapper.text()).not.toContain("Balasan yang belum terkirim disimpan");
+  });
+
+  it("gives a kept reply back when the chat is the agent's again", async () => {
+    await openPane({ chat: { assignee_id: "7" }, perms: ["org.chat.reply"] });
+    await input(wrapper).setValue("Siap kak");
+    await wrapper.setProps({ chat: { ...wrapper.props("chat"), assignee_id: "8" } });
+    await flushPromises();
+    await wrapper.setProps({ chat: { ...wrapper.props("chat"), assignee_id: "7" } });
+    await flushPromises();
+    expect(button(wrapper, "Balas").attributes("aria-pressed")).toBe("true");
+    expect(input(wrapper).element.value).toBe("Siap kak");
+  });
+
+  it("keeps a failed reply's Ulangi out of the note box in a colleague's chat", async () => {
+    let holder = "7";
+    const { host } = await openPane({
+      chat: { assignee_id: "7" },
+      perms: ["org.chat.reply"],
+      handlers: {
+        SendText: () => {
+          throw "Chat ini dipegang Budi";
+        },
+      },
+    });
+    await type(wrapper, "halo kak");
+    holder = "8";
+    await wrapper.setProps({ chat: { ...wrapper.props("chat"), assignee_id: holder } });
+    await flushPromises();
+    await button(wrapper, "Gagal: Chat ini dipegang Budi · Ulangi").trigger("click");
+    await flushPromises();
+    expect(input(wrapper).element.value).toBe("");
+    expect(wrapper.text()).toContain("Balasan yang belum terkirim disimpan");
+    expect(calls(host, "SendText")).toHaveLength(1);
+  });
+
+  it.each([
+    ["Escape", (w) => window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" }))],
+    ["Batal", (w) => button(w, "Batal").trigger("click")],
+  ])(
+    "the hand-over popover takes the focus, keeps Tab inside and gives it back on %s",
+    async (_, close) => {
+      await openPane({ chat: { assignee_id: "7" }, perms: ["org.chat.reply"] });
+      const opener = button(wrapper, "Oper");
+      opener.element.focus();
+      await opener.trigger("click");
+      await flushPromises();
+      const popover = wrapper.get('[role="dialog"][aria-label="Oper chat ke rekan"]');
+      expect(popover.element.contains(document.activeElement)).toBe(true);
+      const last = button(wrapper, "Kirim permintaan");
+      expect(last.attributes("disabled")).toBeDefined();
+      button(wrapper, "Batal").element.focus();
+      window.dispatchEvent(new KeyboardEvent("keydown", { key: "Tab", cancelable: true }));
+      expect(popover.element.contains(document.activeElement)).toBe(true);
+
+      await close(wrapper);
+      await flushPromises();
+      expect(wrapper.find('[aria-label="Oper chat ke rekan"]').exists()).toBe(false);
+      expect(document.activeElement).toBe(button(wrapper, "Oper").element);
+    },
+  );
 
   it.each([
     ["a supervisor sees the select", ["org.chat.supervise"], true, ""],
@@ -699,6 +827,30 @@ describe("nothing typed or sent is lost or misrouted", () => {
     host.emit("files:drop", { paths: ["/f/nota.pdf"] });
     await flushPromises();
     expect(chips(wrapper)).toEqual(["/f/nota.pdf"]);
+  });
+
+  it("tells of a failure that lands while another section is shown, and marks the chat", async () => {
+    const send = held();
+    await openPane({ handlers: { SendText: send.fn } });
+    const { toastList } = await import("../../stores/toast.js");
+    const { navStore } = await import("../../stores/nav.js");
+    const { hasFailedSend } = await import("../composer/outbox.js");
+    const { chatKey } = await import("../composer/drafts.js");
+    const { orgStore } = await import("../../stores/org.js");
+    const key = chatKey(orgStore.id, DEV, CHAT);
+    await type(wrapper, "halo kak");
+    navStore.section = "reports";
+    send.waiting[0].reject("Layanan tidak bisa dihubungi");
+    await flushPromises();
+    navStore.section = "chat";
+    expect(toastList.map((t) => t.text)).toContainEqual(
+      "Pesan ke Ana gagal terkirim: Layanan tidak bisa dihubungi",
+    );
+    expect(hasFailedSend(key)).toBe(true);
+
+    await button(wrapper, "Gagal: Layanan tidak bisa dihubungi · Ulangi").trigger("click");
+    await flushPromises();
+    expect(hasFailedSend(key)).toBe(false);
   });
 
   it("keeps a pending text across leaving the chat and tells of its failure", async () => {

@@ -60,21 +60,38 @@ export function applyReceipt(list, receipt) {
   return touched;
 }
 
+const timeOf = (message) => Date.parse(message.sent_at) || 0;
+
 /**
- * The newest page in thread order, followed by the messages of this page that the
- * service does not know yet (pending or failed sends), so a reload never loses them.
+ * The thread with the sends the service does not know yet put back: a failed one at its
+ * time among the rest (it was written then), one still going out at the end.
+ */
+function withLocalInPlace(thread, local) {
+  const out = [...thread];
+  for (const message of local.filter((m) => m.status === "failed")) {
+    let i = out.length;
+    while (i > 0 && timeOf(out[i - 1]) > timeOf(message)) i -= 1;
+    out.splice(i, 0, message);
+  }
+  return [...out, ...local.filter((m) => m.status !== "failed")];
+}
+
+/**
+ * The newest page in thread order with the messages of this page that the service does not
+ * know yet (pending or failed sends), so a reload never loses them.
  */
 export function withLocalMessages(page, held) {
   const known = new Set(page.map((m) => m.message_id).filter(Boolean));
   const local = held.filter((m) => isLocal(m) && !(m.message_id && known.has(m.message_id)));
-  return [...page, ...local];
+  return withLocalInPlace(page, local);
 }
 
 /**
  * The newest page (thread order) merged with what is held: every held message newer than
  * the page's oldest that the page lacks (a live message merged while the page was on its
  * way, an echo, a just-sent file) stays, matched by `id` or `message_id`, and the local
- * sends the service does not know yet follow at the end. Ticks never go backwards.
+ * sends the service does not know yet are put back (withLocalInPlace). Ticks never go
+ * backwards.
  */
 export function withHeldMessages(page, held) {
   const from = page.length ? Date.parse(page[0].sent_at) : -Infinity;
@@ -89,8 +106,8 @@ export function withHeldMessages(page, held) {
     if (isLocal(message)) local.push(message);
     else if (!(Date.parse(message.sent_at) < from)) out.push(message);
   }
-  out.sort((a, b) => (Date.parse(a.sent_at) || 0) - (Date.parse(b.sent_at) || 0));
-  return [...out, ...local];
+  out.sort((a, b) => timeOf(a) - timeOf(b));
+  return withLocalInPlace(out, local);
 }
 
 /** The cursor for the page before the held ones: the oldest message that is not pending. */

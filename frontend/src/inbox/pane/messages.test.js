@@ -5,6 +5,7 @@ import {
   needsMediaRefresh,
   olderCursor,
   upsertMessage,
+  withHeldMessages,
   withLocalMessages,
 } from "./messages.js";
 
@@ -90,6 +91,24 @@ describe("withLocalMessages", () => {
       msg({ id: "tmp-2", message_id: "", pending: true, status: "failed" }),
     ];
     expect(withLocalMessages(page, held).map((m) => m.id)).toEqual(["1", "2", "tmp-2"]);
+  });
+
+  const t = (minute) => `2025-03-12T02:${String(minute).padStart(2, "0")}:00Z`;
+  it.each([
+    ["withLocalMessages", withLocalMessages],
+    ["withHeldMessages", withHeldMessages],
+  ])("%s keeps a failed send at its time and a pending one at the end", (_, merge) => {
+    const page = [
+      msg({ id: "1", message_id: "A", sent_at: t(1) }),
+      msg({ id: "3", message_id: "C", sent_at: t(3) }),
+      msg({ id: "5", message_id: "E", sent_at: t(5) }),
+    ];
+    const held = [
+      msg({ id: "tmp-2", status: "failed", from_me: true, sent_at: t(2) }),
+      msg({ id: "tmp-4", status: "failed", from_me: true, sent_at: t(4) }),
+      msg({ id: "tmp-6", status: "pending", pending: true, from_me: true, sent_at: t(0) }),
+    ];
+    expect(merge(page, held).map((m) => m.id)).toEqual(["1", "tmp-2", "3", "tmp-4", "5", "tmp-6"]);
   });
 });
 

@@ -1,26 +1,31 @@
 // How one message reads in its bubble: sender line, text with mentions, quote summary.
 import { USER_SERVER } from "../../config.js";
 import { avatarColor, phoneFromJid } from "../../format/jid.js";
+import { linkParts } from "../../format/links.js";
 import { stripMediaPrefix } from "../../format/text.js";
 
 const escapeRegExp = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
 
 /**
- * The shown text split around the message's mentions (longest first, matched literally):
- * a list of { text, mention }.
+ * The shown text split around the message's mentions (longest first, matched literally) and
+ * the web addresses between them: a list of { text, mention, href } (`href` only on links).
+ * `names` maps a mention's text to what it shows (the name of a "@" and number the user
+ * picked by name).
  */
-export function textParts(text, mentions) {
+export function textParts(text, mentions, names = {}) {
   const shown = stripMediaPrefix(text);
-  const names = [...new Set((mentions ?? []).filter((m) => typeof m === "string" && m !== ""))];
-  if (shown === "" || names.length === 0)
-    return shown === "" ? [] : [{ text: shown, mention: false }];
-  names.sort((a, b) => b.length - a.length);
-  const pattern = new RegExp(`(${names.map(escapeRegExp).join("|")})`, "g");
-  const set = new Set(names);
+  if (shown === "") return [];
+  const found = [...new Set((mentions ?? []).filter((m) => typeof m === "string" && m !== ""))];
+  const plain = (part) => linkParts(part).map((p) => ({ ...p, mention: false }));
+  if (found.length === 0) return plain(shown);
+  found.sort((a, b) => b.length - a.length);
+  const pattern = new RegExp(`(${found.map(escapeRegExp).join("|")})`, "g");
+  const set = new Set(found);
+  const shownAs = (part) => (Object.hasOwn(names ?? {}, part) ? String(names[part]) : part);
   return shown
     .split(pattern)
     .filter((part) => part !== "")
-    .map((part) => ({ text: part, mention: set.has(part) }));
+    .flatMap((part) => (set.has(part) ? [{ text: shownAs(part), mention: true }] : plain(part)));
 }
 
 /**

@@ -21,6 +21,30 @@ describe("textParts", () => {
   ])("%s", (_, text, mentions, parts) => {
     expect(textParts(text, mentions).map((p) => [p.text, p.mention])).toEqual(parts);
   });
+
+  it("shows a mention the user picked by name by that name in the service's copy", () => {
+    const parts = textParts("@6281382284101 cek", ["@6281382284101"], {
+      "@6281382284101": "@Yoga Pratama",
+      "@62899": "@Lain",
+    });
+    expect(parts.map((p) => [p.text, p.mention])).toEqual([
+      ["@Yoga Pratama", true],
+      [" cek", false],
+    ]);
+  });
+
+  it("links web addresses between mentions, never inside one", () => {
+    const parts = textParts("@Budi https://toko.id/a cek javascript:x", [
+      "@Budi",
+      "@Budi https://x.id",
+    ]);
+    expect(parts.map((p) => [p.text, p.mention, p.href ?? null])).toEqual([
+      ["@Budi", true, null],
+      [" ", false, null],
+      ["https://toko.id/a", false, "https://toko.id/a"],
+      [" cek javascript:x", false, null],
+    ]);
+  });
 });
 
 describe("senderLine", () => {

@@ -40,11 +40,14 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
     newBelow: 0,
     highlighted: "",
     error: "",
+    // Why the last newest or around load failed: the thread then shows that, never "empty".
+    failed: "",
     replyTo: null,
   });
   // Every newest or around load starts a new generation; answers of older ones are dropped.
   let generation = 0;
   let disposed = false;
+  let lastLoad = null;
 
   const highlight = createFadingMark(HIGHLIGHT_MS, (id) => (state.highlighted = id));
   const media = createMediaRefresh({
@@ -71,8 +74,10 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
 
   async function load(fetchPage, settle, merge = withLocalMessages) {
     const mine = ++generation;
+    lastLoad = () => load(fetchPage, settle, merge);
     state.loading = true;
     state.error = "";
+    state.failed = "";
     try {
       const [page, notes] = await Promise.all([fetchPage(), fetchNotes()]);
       if (mine !== generation || disposed) return;
@@ -82,7 +87,7 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
       state.newBelow = 0;
       settle(page ?? []);
     } catch (err) {
-      if (mine === generation) fail(err);
+      if (mine === generation && !disposed) state.failed = errorText(err);
     } finally {
       if (mine === generation && !disposed) state.loading = false;
     }
@@ -110,6 +115,11 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
         highlightMessage(messageId);
       },
     );
+  }
+
+  /** Asks again for what the failed load asked for. */
+  function retryLoad() {
+    return lastLoad ? lastLoad() : loadNewest();
   }
 
   async function loadOlder() {
@@ -213,6 +223,7 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
     loadNewest,
     loadAround,
     loadOlder,
+    retryLoad,
     highlightMessage,
     receive,
     receipt,

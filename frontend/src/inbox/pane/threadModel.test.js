@@ -147,7 +147,13 @@ describe("live messages", () => {
 describe("own sends", () => {
   const pendingFor = async (text) => {
     const { pendingMessage } = await import("../composer/send.js");
-    return pendingMessage({ text, picked: [], me: { full_name: "Sari" }, chatJid: CHAT, now: 1 });
+    return pendingMessage({
+      text,
+      picked: [],
+      me: { full_name: "Sari" },
+      chatJid: CHAT,
+      now: Date.parse(at(100)),
+    });
   };
 
   it.each([

@@ -82,6 +82,17 @@ describe("ChatList", () => {
     expect(wrapper.emitted("menu")).toEqual([[chats[1], { x: 40, y: 90 }]]);
   });
 
+  it("marks the chats whose own message failed", async () => {
+    const chats = many(3);
+    show(chats);
+    await wrapper.setProps({ sendFailedOf: (c) => c.chat_jid === chats[1].chat_jid });
+    const marked = wrapper
+      .findAll('[role="option"]')
+      .filter((r) => r.find('[aria-label="Gagal terkirim"]').exists())
+      .map((r) => r.attributes("aria-label"));
+    expect(marked).toEqual(["Pelanggan 1"]);
+  });
+
   it.each([
     ["", "Belum ada percakapan."],
     ["zz", "Tidak ada yang cocok."],
@@ -91,5 +102,84 @@ describe("ChatList", () => {
     expect(wrapper.get(".empty").text()).toBe(text);
     await wrapper.setProps({ loading: true });
     expect(wrapper.get(".empty").text()).toBe("Memuat…");
+  });
+
+  describe("by keyboard", () => {
+    const focusable = () =>
+      wrapper.findAll('[role="option"]').filter((r) => r.attributes("tabindex") === "0");
+    const focusedName = () => document.activeElement?.getAttribute("aria-label");
+    // happy-dom scrolls without a scroll event: send it, as a browser does.
+    const key = (k) => {
+      document.activeElement.dispatchEvent(
+        new KeyboardEvent("keydown", { key: k, bubbles: true, cancelable: true }),
+      );
+      wrapper.get(".scroller").element.dispatchEvent(new Event("scroll"));
+    };
+
+    it.each([
+      ["the open chat", "628001@s.whatsapp.net", "Pelanggan 1"],
+      ["the first row when the open chat is not listed", "62899@s.whatsapp.net", "Pelanggan 0"],
+      ["the first row when no chat is open", "", "Pelanggan 0"],
+    ])("lets Tab reach exactly one row: %s", async (_, openJid, name) => {
+      show(many(20));
+      await wrapper.setProps({ openJid });
+      await flushPromises();
+      expect(focusable().map((r) => r.attributes("aria-label"))).toEqual([name]);
+    });
+
+    it("moves the focus with the arrows, Home, End and the page keys without opening", async () => {
+      show(many(200));
+      await flushPromises();
+      vi.spyOn(wrapper.get(".scroller").element, "scrollHeight", "get").mockReturnValue(200 * 66);
+      focusable()[0].element.focus();
+      const steps = [
+        ["ArrowDown", "Pelanggan 1"],
+        ["ArrowDown", "Pelanggan 2"],
+        ["ArrowUp", "Pelanggan 1"],
+        ["End", "Pelanggan 199"],
+        ["ArrowDown", "Pelanggan 199"],
+        ["Home", "Pelanggan 0"],
+        ["ArrowUp", "Pelanggan 0"],
+        ["PageDown", "Pelanggan 9"],
+        ["PageUp", "Pelanggan 0"],
+      ];
+      for (const [k, name] of steps) {
+        key(k);
+        await flushPromises();
+        expect([k, focusedName()]).toEqual([k, name]);
+      }
+      expect(wrapper.emitted("open")).toBeUndefined();
+      expect(focusable().map((r) => r.attributes("aria-label"))).toEqual(["Pelanggan 0"]);
+
+      key("ArrowDown");
+      await flushPromises();
+      key("Enter");
+      expect(wrapper.emitted("open")).toEqual([[expect.objectContaining({ name: "Pelanggan 1" })]]);
+    });
+
+    it("keeps the focused row through a reload of the list", async () => {
+      const chats = many(20);
+      show(chats);
+      await flushPromises();
+      focusable()[0].element.focus();
+      key("ArrowDown");
+      key("ArrowDown");
+      await flushPromises();
+      await wrapper.setProps({
+        chats: [many(1)[0], ...chats.slice(1).reverse()].map((c) => ({ ...c })),
+      });
+      await flushPromises();
+      expect(focusedName()).toBe("Pelanggan 2");
+      expect(focusable().map((r) => r.attributes("aria-label"))).toEqual(["Pelanggan 2"]);
+    });
+
+    it("enters the list at its first row on request (↓ from the search field)", async () => {
+      show(many(5));
+      await wrapper.setProps({ openJid: "628003@s.whatsapp.net" });
+      await flushPromises();
+      wrapper.vm.focusFirst();
+      await flushPromises();
+      expect(focusedName()).toBe("Pelanggan 0");
+    });
   });
 });

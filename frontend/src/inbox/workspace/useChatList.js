@@ -1,6 +1,7 @@
 // The loaded chat list of one number: tab, label filter, order, paging and the debounced
 // reload that live events ask for. Answers that arrive after a newer load started, or after
-// the number changed, are dropped. Changes from live frames go through `live`: while a
+// the number changed, are dropped. `loaded` says a from-start answer arrived for the
+// current number and view, so an empty list means no chats rather than none yet. Changes from live frames go through `live`: while a
 // from-start load is out they are applied again on top of its answer, which may predate them.
 import { reactive } from "vue";
 import { call } from "../../bridge.js";
@@ -18,6 +19,7 @@ export function useChatList(deviceJid) {
     oldestFirst: false,
     hasMore: false,
     loading: false,
+    loaded: false,
     error: "",
   });
   let seq = 0;
@@ -45,6 +47,7 @@ export function useChatList(deviceJid) {
       if (mine !== seq) return;
       if (fromStart) {
         list.chats = page;
+        list.loaded = true;
         const changes = replay ?? [];
         replay = null;
         for (const change of changes) change();
@@ -86,6 +89,7 @@ export function useChatList(deviceJid) {
     list.chats = [];
     list.hasMore = false;
     list.loading = false;
+    list.loaded = false;
   }
 
   return {

@@ -2,6 +2,7 @@ import { afterEach, describe, expect, test } from "vitest";
 import { flushPromises, mount } from "@vue/test-utils";
 import { KeepAlive, defineComponent, h, ref } from "vue";
 import { installFakeHost, removeFakeHost } from "../../testing/fakeHost.js";
+import { expectPickerAsks, pickerLetsGo } from "../pickerAsks.testkit.js";
 
 const SHOP = "6281234567890@s.whatsapp.net";
 const HALL = "6285711223344@s.whatsapp.net";
@@ -116,6 +117,13 @@ describe("AI settings", () => {
       max_replies_per_hour: 0,
       opener: "",
     });
+  });
+
+  test("the organisation picker asks before unsaved settings go", async () => {
+    const { core } = await start();
+    expect(await pickerLetsGo()).toBe(true);
+    await wrapper.find("#ai-name").setValue("Ayu");
+    await expectPickerAsks(core);
   });
 
   test("unsaved edits survive the screen being shown again; switching target asks first", async () => {

@@ -84,14 +84,86 @@ describe("campaigns section", () => {
     expect(wrapper.text().includes("Penerima diisi dari penonton story")).toBe(note);
   });
 
-  test("labels come from the organisation's list, not from one page of chats", async () => {
-    const { host } = await start();
-    await button("+ Broadcast Baru").trigger("click");
-    await flushPromises();
-    await button("Label chat").trigger("click");
-    const options = wrapper.findAll("select[aria-label='Label chat'] option").map((o) => o.text());
-    expect(options).toEqual(["Pilih label", "lama", "vip"]);
-    expect(paths(host)).not.toContain("/api/wa/chats");
+  describe("the label audience lists the chosen number's labels", () => {
+    const WAREHOUSE = "6281298765432@s.whatsapp.net";
+    const chat = (labels, jid = "62811@s.whatsapp.net") => ({ chat_jid: jid, labels });
+    // Each number's chats, by page of 200.
+    const CHATS = {
+      [SHOP]: [
+        [
+          chat(["vip", "lama"]),
+          chat(["vip"]),
+          chat([]),
+          // A group's label reaches nobody: broadcasts go to private chats only.
+          chat(["arisan"], "1203630@g.us"),
+          ...Array.from({ length: 196 }, () => chat([])),
+        ],
+        [chat(["akhir"])],
+      ],
+      [WAREHOUSE]: [[chat(["reseller"])]],
+    };
+    const labelOptions = () =>
+      wrapper.findAll("select[aria-label='Label chat'] option").map((o) => o.text());
+
+    async function openLabelForm(chats) {
+      const started = await start({
+        "GET /api/wa/devices": () => [
+          { jid: SHOP, name: "CS Toko", push_name: "" },
+          { jid: WAREHOUSE, name: "Gudang", push_name: "" },
+        ],
+      });
+      started.host.handlers.Call = ((plain) => (method, path, query, body) =>
+        method === "GET" && path === "/api/wa/chats"
+          ? chats(query)
+          : plain(method, path, query, body))(started.host.handlers.Call);
+      await button("+ Broadcast Baru").trigger("click");
+      await flushPromises();
+      await button("Label chat").trigger("click");
+      return started;
+    }
+    const pageOf = (query) => ({
+      data: CHATS[query.device_jid]?.[Number(query.offset ?? 0) / 200] ?? [],
+    });
+
+    test("each number offers the labels of its own private chats, every page read", async () => {
+      const { host } = await openLabelForm(pageOf);
+      expect(labelOptions()).toEqual(["Pilih label"]);
+      await wrapper.find("#bc-device").setValue(SHOP);
+      await flushPromises();
+      expect(labelOptions()).toEqual(["Pilih label", "akhir", "lama", "vip"]);
+      await wrapper.find("select[aria-label='Label chat']").setValue("vip");
+
+      await wrapper.find("#bc-device").setValue(WAREHOUSE);
+      await flushPromises();
+      expect(labelOptions()).toEqual(["Pilih label", "reseller"]);
+      expect(wrapper.find("select[aria-label='Label chat']").element.value).toBe("");
+      expect(paths(host)).not.toContain("/api/org/chat-labels");
+    });
+
+    test("a late answer for the number left behind is dropped", async () => {
+      let releaseShop;
+      const shopHeld = new Promise((resolve) => (releaseShop = resolve));
+      await openLabelForm(async (query) => {
+        if (query.device_jid === SHOP) await shopHeld;
+        return pageOf(query);
+      });
+      await wrapper.find("#bc-device").setValue(SHOP);
+      await wrapper.find("#bc-device").setValue(WAREHOUSE);
+      await flushPromises();
+      releaseShop();
+      await flushPromises();
+      expect(labelOptions()).toEqual(["Pilih label", "reseller"]);
+    });
+
+    test("a failed load toasts and offers none", async () => {
+      const { core } = await openLabelForm(() => {
+        throw "Gagal memuat chat";
+      });
+      await wrapper.find("#bc-device").setValue(SHOP);
+      await flushPromises();
+      expect(labelOptions()).toEqual(["Pilih label"]);
+      expect(core.toastList.map((t) => t.text)).toContain("Gagal memuat chat");
+    });
   });
 
   test("Batal, Kembali and an organisation change ask before typed input is lost", async () => {
@@ -124,6 +196,68 @@ describe("campaigns section", () => {
     core.closeConfirm(true);
     await flushPromises();
     expect(wrapper.find("#bc-text").exists()).toBe(false);
+  });
+
+  test.each([
+    [1000, false],
+    [1001, true],
+  ])("sending at once to %i numbers asks first: %s", async (count, asks) => {
+    const posted = [];
+    const { core } = await start({ "POST /api/org/broadcasts": () => posted.push(1) && null });
+    await button("+ Broadcast Baru").trigger("click");
+    await flushPromises();
+    await wrapper.find("#bc-name").setValue("Promo");
+    await wrapper.find("#bc-text").setValue("Halo");
+    const lines = Array.from({ length: count }, (_, i) => `62812${String(i).padStart(7, "0")}`);
+    await wrapper.find("textarea.mono").setValue(lines.join("\n"));
+    expect(wrapper.text()).toContain(`${count.toLocaleString("id-ID")} nomor · selesai sekitar`);
+    await button("Broadcast Baru").trigger("click");
+    await flushPromises();
+    expect(confirmOpen(core)).toBe(asks);
+    if (asks) {
+      expect(core.confirmStore.body).toContain("1.001 nomor");
+      core.closeConfirm(false);
+      await flushPromises();
+      expect(posted).toHaveLength(0);
+      await button("Broadcast Baru").trigger("click");
+      await flushPromises();
+      core.closeConfirm(true);
+      await flushPromises();
+    }
+    expect(posted).toHaveLength(1);
+  });
+
+  test("the list and the detail group their counts", async () => {
+    const record = {
+      id: "b1",
+      name: "Promo",
+      device_jid: SHOP,
+      status: "done",
+      total: 10000,
+      sent: 9500,
+      failed: 1200,
+      skipped: 0,
+      pending: 0,
+      delivered: 8000,
+      read: 7000,
+      pacing: null,
+      recipients: [],
+    };
+    await start({
+      "GET /api/org/broadcasts": () => [record],
+      "GET /api/org/broadcasts/b1": () => record,
+    });
+    const row = wrapper.get("[data-broadcast='b1']");
+    expect(row.text()).toContain("9.500 / 10.000");
+    expect(row.text()).toContain("1.200 Gagal");
+    await row
+      .findAll("button")
+      .find((b) => b.text() === "Detail")
+      .trigger("click");
+    await flushPromises();
+    expect(wrapper.get("[data-tile='sent']").text()).toContain("9.500");
+    expect(wrapper.get("[data-tile='failed']").text()).toContain("1.200");
+    expect(button("↻ Kirim ulang yang gagal (1.200)")).toBeDefined();
   });
 
   test("the list polls while something runs, not while hidden, and stops when all are done", async () => {

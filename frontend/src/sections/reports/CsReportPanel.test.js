@@ -99,8 +99,10 @@ describe("CsReportPanel", () => {
       return answerFor(range, 60);
     });
     expect(toastList.map((t) => t.text)).toEqual(["permintaan gagal (HTTP 500)"]);
-    expect(card("Median respons pertama")).toBe("—");
-    expect(wrapper.text()).toContain("Belum ada balasan atau room yang ditugaskan di rentang ini.");
+    // The failure stays in view instead of empty figures that read as real ones.
+    expect(wrapper.get('[role="alert"]').text()).toContain("Laporan CS tidak bisa dimuat.");
+    expect(wrapper.text()).not.toContain("Median respons pertama");
+    expect(wrapper.text()).not.toContain("Belum ada balasan atau room yang ditugaskan");
     expect(button("Salin CSV")).toBeUndefined();
 
     fail = false;
@@ -108,6 +110,7 @@ describe("CsReportPanel", () => {
     await flushPromises();
     expect(card("Median respons pertama")).toBe("1 mnt 0 dtk");
     expect(wrapper.text()).toContain("Rina");
+    expect(wrapper.find('[role="alert"]').exists()).toBe(false);
   });
 
   it("notes the retention on 30 days and exports the agents as CSV with a byte-order mark", async () => {

@@ -137,6 +137,7 @@ describe("SentPanel", () => {
     await flushPromises();
     expect(toastList.map((t) => t.text)).toEqual(["permintaan gagal (HTTP 502)"]);
     expect(wrapper.text()).toContain("Katalog");
+    expect(wrapper.get('[role="alert"]').text()).toContain("Pesan terkirim tidak bisa dimuat.");
   });
 });
 

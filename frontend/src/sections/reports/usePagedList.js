@@ -13,20 +13,36 @@ export function usePagedList(path, filters, { searchKey = "" } = {}) {
   const rows = ref([]);
   const meta = ref(null);
   const loading = ref(false);
+  // The failure of the newest shown load, until one succeeds; null when none.
+  const error = ref(null);
   const page = ref(1);
   const latest = createLatest();
+  // The query whose rows are shown: a failed reload of it keeps them.
+  let shownQuery = null;
 
   /** Loads the current page; a quiet load neither dims the table nor shows its error. */
   async function load({ quiet = false } = {}) {
     const current = latest.begin();
     if (!quiet) loading.value = true;
+    const query = { ...filters, page: page.value, per_page: PER_PAGE };
+    const key = JSON.stringify(query);
     try {
-      const answer = await callPage(path, { ...filters, page: page.value, per_page: PER_PAGE });
+      const answer = await callPage(path, query);
       if (!current()) return;
       rows.value = answer.data;
       meta.value = answer.meta;
+      shownQuery = key;
+      error.value = null;
     } catch (err) {
-      if (current() && !quiet) toast.error(err);
+      if (!current() || quiet) return;
+      // The rows of another page or filter would read as this one's.
+      if (key !== shownQuery) {
+        rows.value = [];
+        meta.value = null;
+        shownQuery = null;
+      }
+      error.value = err;
+      toast.error(err);
     } finally {
       if (current()) loading.value = false;
     }
@@ -64,5 +80,5 @@ export function usePagedList(path, filters, { searchKey = "" } = {}) {
     for (const key of Object.keys(filters)) filters[key] = "";
   }
 
-  return { rows, meta, loading, page, load, firstPage, goPage, anyFilter, reset, search };
+  return { rows, meta, error, loading, page, load, firstPage, goPage, anyFilter, reset, search };
 }

@@ -19,6 +19,8 @@ export function useRangeReport(path) {
   const device = ref("");
   const devices = ref([]);
   const answer = ref(null);
+  // The failure of the newest load, shown until a load succeeds; null when none.
+  const error = ref(null);
   const loading = ref(false);
   const latest = createLatest();
   const latestDevices = createLatest();
@@ -33,10 +35,13 @@ export function useRangeReport(path) {
       const data = await callApi("GET", path, {
         query: { range: range.value, device_jid: device.value },
       });
-      if (current()) answer.value = data;
+      if (!current()) return;
+      answer.value = data;
+      error.value = null;
     } catch (err) {
       if (!current()) return;
       answer.value = null;
+      error.value = err;
       toast.error(err);
     } finally {
       if (current()) loading.value = false;
@@ -59,10 +64,11 @@ export function useRangeReport(path) {
       org = orgStore.id;
       device.value = "";
       answer.value = null;
+      error.value = null;
     }
     load();
     loadDevices();
   });
 
-  return { range, device, devices, answer, loading, load };
+  return { range, device, devices, answer, error, loading, load };
 }

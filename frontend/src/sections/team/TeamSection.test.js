@@ -2,6 +2,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { flushPromises, mount } from "@vue/test-utils";
 import { KeepAlive, h, ref } from "vue";
 import { installFakeHost, removeFakeHost } from "../../testing/fakeHost.js";
+import { expectPickerAsks, pickerLetsGo } from "../pickerAsks.testkit.js";
 
 const ORG = { id: "org-1", name: "Toko", is_owner: true, permissions: [] };
 const ME = { id: 1, full_name: "Rina" };
@@ -93,6 +94,22 @@ describe("TeamSection threads", () => {
     expect(calls("/api/org/team-chat/read")[0].body).toEqual({ peer: "" });
     expect(bodies()).toEqual(["satu", "dua"]);
     expect(wrapper.text()).toContain("Dimas Prasetyo");
+  });
+
+  it("shows web addresses in messages as links and anything else as text", async () => {
+    await mountTeam({
+      "GET /api/org/team-chat/messages": () => [
+        msg({ body: "katalog https://toko.id/batik <b>tebal</b> javascript:alert(1)" }),
+      ],
+    });
+    await threadButton("Semua anggota").trigger("click");
+    await flushPromises();
+    const links = wrapper.findAll(".body a");
+    expect(links.map((a) => [a.text(), a.attributes("href")])).toEqual([
+      ["https://toko.id/batik", "https://toko.id/batik"],
+    ]);
+    expect(wrapper.find(".body b").exists()).toBe(false);
+    expect(bodies()).toEqual(["katalog https://toko.id/batik <b>tebal</b> javascript:alert(1)"]);
   });
 
   it("drops a thread's messages that arrive after another thread was opened", async () => {
@@ -238,5 +255,51 @@ describe("TeamSection live and sending", () => {
       chat_jid: "62811@s.whatsapp.net",
       name: "Sri",
     });
+  });
+});
+
+describe("TeamSection's row of the open thread", () => {
+  // The thread list answers as it did before the message: the row follows the thread anyway.
+  it.each([
+    [
+      "a message sent",
+      async () => {
+        await input().setValue("Stok parang tinggal 3");
+        await input().trigger("keydown", { key: "Enter" });
+      },
+    ],
+    [
+      "a colleague's live message",
+      async (host) =>
+        host.emit("notif", {
+          event: "team.message",
+          message: msg({ sender_id: 4, sender_name: "Yoga Pratama", recipient_id: 1 }),
+        }),
+    ],
+  ])("%s updates the open thread's row", async (_name, arrive) => {
+    vi.spyOn(document, "hasFocus").mockReturnValue(true);
+    const { host } = await mountTeam({
+      "POST /api/org/team-chat/messages": (body) =>
+        msg({ sender_id: 1, recipient_id: 4, body: body.body }),
+    });
+    await threadButton("Yoga").trigger("click");
+    await flushPromises();
+    expect(threadButton("Yoga").text()).toContain("Belum ada pesan");
+    await arrive(host);
+    await flushPromises();
+    expect(bodies().length).toBe(1);
+    expect(threadButton("Yoga").text()).not.toContain("Belum ada pesan");
+    expect(threadButton("Yoga").text()).toMatch(/\d{2}\.\d{2}/);
+  });
+});
+
+describe("TeamSection and the organisation", () => {
+  it("the organisation picker asks before typed team messages go", async () => {
+    const { core } = await mountTeam();
+    await threadButton("Yoga").trigger("click");
+    await flushPromises();
+    expect(await pickerLetsGo()).toBe(true);
+    await input().setValue("Stok parang tinggal 3");
+    await expectPickerAsks(core);
   });
 });

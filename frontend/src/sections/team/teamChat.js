@@ -60,5 +60,7 @@ export function createDrafts() {
       else texts.delete(peer);
     },
     clear: () => texts.clear(),
+    /** Whether some thread holds typed text. */
+    any: () => texts.size > 0,
   };
 }

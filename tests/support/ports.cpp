@@ -1,8 +1,9 @@
-#include "tests/live/support/ports.h"
+#include "tests/support/ports.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <stdexcept>
+#include <vector>
 
 namespace pelaso::test {
 
@@ -32,13 +33,15 @@ struct SilentListener::Held {
   std::vector<tcp::socket> accepted;
 };
 
-unsigned short unusedPort() {
+#ifdef _WIN32
+unsigned short freeLoopbackPort() {
   asio::io_context io;
   tcp::acceptor socket(io);
   unsigned short port = 0;
   bindLoopback(socket, port);
   return port;
 }
+#endif
 
 SilentListener::SilentListener() : held_(std::make_unique<Held>()) {
   bindLoopback(held_->socket, port_);

@@ -68,7 +68,8 @@ pelaso_windows_tests(platform_helpers_tests "platform.")
 
 # The Windows desktop layer against the real system calls under Wine.
 add_executable(windows_desktop_tests
-  ${dir}/windows/credential_store_test.cpp)
+  ${dir}/windows/credential_store_test.cpp
+  ${dir}/windows/owner_only_file_test.cpp)
 target_link_libraries(windows_desktop_tests PRIVATE
   pelaso_platform_windows advapi32 shell32 GTest::gtest_main)
 pelaso_windows_tests(windows_desktop_tests "windows.")

@@ -11,12 +11,13 @@ include(GoogleTest)
 # A test passes when Google Test printed its result at the end of its run, not on a bare exit code:
 # a program that never ran (a missing DLL, a 32-bit program without wine32) prints nothing. Tests are listed when ctest
 # runs (the build itself never starts Wine, and the script has made the Wine prefix by then).
+# Further arguments are more test properties (a RESOURCE_LOCK for tests sharing one thing).
 function(pelaso_windows_tests target prefix)
   gtest_discover_tests(${target} TEST_PREFIX "${prefix}" DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     PROPERTIES TIMEOUT 120
       PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\."
-      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${ARGN})
 endfunction()
 
 add_library(pelaso_test_http_peer STATIC support/http_peer.cpp support/closed_port.cpp)
@@ -73,3 +74,9 @@ add_executable(windows_desktop_tests
 target_link_libraries(windows_desktop_tests PRIVATE
   pelaso_platform_windows advapi32 shell32 GTest::gtest_main)
 pelaso_windows_tests(windows_desktop_tests "windows.")
+
+# One Run key value for all of them: one at a time.
+add_executable(windows_run_key_tests ${dir}/windows/run_key_autostart_test.cpp)
+target_link_libraries(windows_run_key_tests PRIVATE
+  pelaso_platform_windows advapi32 shell32 GTest::gtest_main)
+pelaso_windows_tests(windows_run_key_tests "windows." RESOURCE_LOCK pelaso_run_key)

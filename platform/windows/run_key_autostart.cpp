@@ -4,11 +4,11 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <stdexcept>
 #include <string>
-#include <system_error>
-#include <type_traits>
+
+#include "platform/windows/handles.h"
+#include "platform/windows/wide_text.h"
 
 namespace pelaso::platform::windows {
 
@@ -17,13 +17,8 @@ namespace {
 constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const wchar_t* kValueName = L"PelasoChat";
 
-struct KeyCloser {
-  void operator()(HKEY key) const { RegCloseKey(key); }
-};
-using Key = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
-
 [[noreturn]] void throwStatus(LSTATUS status) {
-  throw std::runtime_error(std::system_category().message(static_cast<int>(status)));
+  throw std::runtime_error(systemMessage(static_cast<unsigned long>(status)));
 }
 
 }  // namespace

@@ -67,12 +67,21 @@ add_executable(platform_helpers_tests ${dir}/platform/system_helpers_test.cpp)
 target_link_libraries(platform_helpers_tests PRIVATE pelaso_platform_common GTest::gtest_main)
 pelaso_windows_tests(platform_helpers_tests "platform.")
 
-# The Windows desktop layer against the real system calls under Wine.
+# The Windows desktop layer against the real system calls under Wine; child_app stands in for the
+# app where a test needs a second process.
+add_executable(child_app ${dir}/windows/child_app.cpp)
+target_link_libraries(child_app PRIVATE pelaso_platform_windows shell32)
+
+add_library(pelaso_test_child_process STATIC ${dir}/windows/child_process.cpp)
+target_link_libraries(pelaso_test_child_process PUBLIC pelaso_platform_windows)
+
 add_executable(windows_desktop_tests
   ${dir}/windows/credential_store_test.cpp
-  ${dir}/windows/owner_only_file_test.cpp)
+  ${dir}/windows/owner_only_file_test.cpp
+  ${dir}/windows/process_launcher_test.cpp)
 target_link_libraries(windows_desktop_tests PRIVATE
-  pelaso_platform_windows advapi32 shell32 GTest::gtest_main)
+  pelaso_platform_windows pelaso_test_child_process advapi32 shell32 GTest::gtest_main)
+add_dependencies(windows_desktop_tests child_app)
 pelaso_windows_tests(windows_desktop_tests "windows.")
 
 # One Run key value for all of them: one at a time.

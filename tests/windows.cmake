@@ -78,6 +78,7 @@ target_link_libraries(pelaso_test_child_process PUBLIC pelaso_platform_windows)
 add_executable(windows_desktop_tests
   ${dir}/windows/credential_store_test.cpp
   ${dir}/windows/owner_only_file_test.cpp
+  ${dir}/windows/single_instance_test.cpp
   ${dir}/windows/process_launcher_test.cpp)
 target_link_libraries(windows_desktop_tests PRIVATE
   pelaso_platform_windows pelaso_test_child_process advapi32 shell32 GTest::gtest_main)

@@ -36,6 +36,10 @@ ChildProcess::ChildProcess(const std::filesystem::path& program,
   CloseHandle(info.hThread);
 }
 
+ChildProcess::~ChildProcess() {
+  if (WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) TerminateProcess(process_.get(), 98);
+}
+
 std::string ChildProcess::readLine() {
   for (;;) {
     if (auto end = buffered_.find('\n'); end != std::string::npos) {

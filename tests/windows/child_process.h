@@ -15,6 +15,10 @@ class ChildProcess {
  public:
   // Starts `program` with `args`; throws std::runtime_error when it cannot.
   ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& args);
+  // Ends the child if it still runs (a failed test), by its own handle.
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
   // The next line the child printed, without its line end; "" once its output has ended.
   std::string readLine();
   // Waits for the child to end (a long guard against hangs only) and returns its exit code.

@@ -38,7 +38,12 @@ mark "$started" "build"
 # wine server lingering a few seconds between programs spares each test its start.
 started=$SECONDS
 export WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-[ -f "$wine_prefix/system.reg" ] || wine wineboot --init
+# wineboot returns while its server still fills the new prefix: wait for that server to end, or
+# the next line finds it running and fails.
+if [ ! -f "$wine_prefix/system.reg" ]; then
+  wine wineboot --init
+  wineserver -w
+fi
 wineserver -p10
 log=$build/ctest-wine.log
 status=0

@@ -2,7 +2,8 @@
 # The Windows build, tested under Wine: installs what is missing (mingw-w64, Wine, the source
 # lines), cross-builds the libraries into a cached prefix (scripts/windows/build-deps.sh),
 # configures build-windows/ with cmake/mingw-w64-x86_64.cmake, builds the portable core and its
-# tests and runs them under Wine through ctest, in a Wine prefix inside the build folder.
+# tests and runs them under Wine through ctest, in a Wine prefix inside the build folder, with a
+# private Xvfb display for the tray.
 #   PELASO_WINDOWS_BUILD_DIR: the build folder (default build-windows/)
 #   PELASO_JOBS: parallel jobs (default: the cores, at most 4)
 # Ends with ctest's summary; fails when a test fails or when no test printed its result.
@@ -45,6 +46,18 @@ if [ ! -f "$wine_prefix/system.reg" ]; then
   wineserver -w
 fi
 wineserver -p10
+# The tray tests need a display: a private Xvfb for this run, stopped by its id when the step ends.
+display_file=$build/xvfb-display
+rm -f "$display_file"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$display_file" 2>"$build/xvfb.log" &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 300); do
+  [ -s "$display_file" ] || ! kill -0 "$xvfb_pid" 2>/dev/null && break
+  sleep 0.1
+done
+[ -s "$display_file" ] || { echo "!! Xvfb did not start (see $build/xvfb.log)" >&2; exit 1; }
+export DISPLAY=:$(cat "$display_file")
 log=$build/ctest-wine.log
 status=0
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$PELASO_JOBS" 2>&1 | tee "$log" ||

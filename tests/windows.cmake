@@ -90,3 +90,26 @@ add_executable(windows_run_key_tests ${dir}/windows/run_key_autostart_test.cpp)
 target_link_libraries(windows_run_key_tests PRIVATE
   pelaso_platform_windows advapi32 shell32 GTest::gtest_main)
 pelaso_windows_tests(windows_run_key_tests "windows." RESOURCE_LOCK pelaso_run_key)
+
+# The tray needs a display (the script starts Xvfb for the run); the icon is the Linux package's
+# 22-pixel PNG, compiled in as bytes.
+set(tray_png ${CMAKE_SOURCE_DIR}/packaging/linux/icons/pelaso-chat-22.png)
+file(READ ${tray_png} tray_png_hex HEX)
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" tray_png_bytes "${tray_png_hex}")
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/generated/tests/windows/tray_icon_png.h
+  CONTENT "// Made by tests/windows.cmake from packaging/linux/icons/pelaso-chat-22.png.
+#pragma once
+#include <string_view>
+namespace pelaso::test {
+inline std::string_view trayIconPng() {
+  static constexpr char bytes[] = \"${tray_png_bytes}\";
+  return {bytes, sizeof bytes - 1};
+}
+}  // namespace pelaso::test
+")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tray_png})
+add_executable(windows_tray_tests ${dir}/windows/notify_icon_tray_test.cpp)
+target_include_directories(windows_tray_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
+target_link_libraries(windows_tray_tests PRIVATE
+  pelaso_platform_windows shell32 user32 gdi32 GTest::gtest_main)
+pelaso_windows_tests(windows_tray_tests "windows.")

@@ -15,19 +15,6 @@ namespace {
 
 constexpr const wchar_t* kWindowClass = L"PelasoChatTray";
 
-// UTF-8 to a fixed wide field, cut to fit; an unconvertible text leaves the field empty.
-template <std::size_t N>
-void copyText(wchar_t (&field)[N], const std::string& text) {
-  std::wstring wide;
-  try {
-    wide = toWide(text);
-  } catch (const std::runtime_error&) {
-  }
-  const std::size_t length = std::min(wide.size(), N - 1);
-  wide.copy(field, length);
-  field[length] = L'\0';
-}
-
 void registerClass() {
   static const ATOM atom = [] {
     WNDCLASSEXW windowClass{};
@@ -50,7 +37,8 @@ Icon iconFromPng(std::string_view png) {
                                        0, LR_DEFAULTCOLOR));
 }
 
-NotifyIconTray::NotifyIconTray(TraySpec spec) : spec_(std::move(spec)) {
+NotifyIconTray::NotifyIconTray(TraySpec spec, std::shared_ptr<BalloonNotifier> balloons)
+    : spec_(std::move(spec)), balloons_(std::move(balloons)) {
   icon_ = iconFromPng(spec_.iconPng);
   registerClass();
   // A hidden top-level window rather than a message-only one: only those hear that the taskbar
@@ -66,9 +54,11 @@ NotifyIconTray::NotifyIconTray(TraySpec spec) : spec_(std::move(spec)) {
     DestroyWindow(window_);
     throw std::runtime_error("Shell_NotifyIcon: the icon could not be added");
   }
+  if (balloons_) balloons_->attach(window_, kIconId);
 }
 
 NotifyIconTray::~NotifyIconTray() {
+  if (balloons_) balloons_->detach();
   NOTIFYICONDATAW data{};
   data.cbSize = sizeof(data);
   data.hWnd = window_;
@@ -86,7 +76,7 @@ bool NotifyIconTray::addIcon() {
   data.uCallbackMessage = kCallbackMessage;
   data.hIcon =
       icon_ ? icon_.get() : LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // IDI_APPLICATION
-  copyText(data.szTip, spec_.title);
+  copyWide(data.szTip, spec_.title);
   if (!Shell_NotifyIconW(NIM_ADD, &data)) return false;
   data.uVersion = NOTIFYICON_VERSION_4;  // events name themselves in the low word of lParam
   return Shell_NotifyIconW(NIM_SETVERSION, &data) != FALSE;
@@ -151,6 +141,13 @@ LRESULT NotifyIconTray::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       case NIN_KEYSELECT:
         if (spec_.activateItem) run(*spec_.activateItem);
         break;
+      case NIN_BALLOONUSERCLICK:
+        if (balloons_) balloons_->clicked();
+        break;
+      case NIN_BALLOONTIMEOUT:
+      case NIN_BALLOONHIDE:
+        if (balloons_) balloons_->dismissed();
+        break;
       case WM_CONTEXTMENU:
         showMenu(GET_X_LPARAM(wParam), GET_Y_LPARAM(wParam));
         break;
@@ -170,8 +167,10 @@ LRESULT NotifyIconTray::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window_, message, wParam, lParam);
 }
 
-std::unique_ptr<Tray> startNotifyIconTray(TraySpec spec) {
-  return std::make_unique<NotifyIconTray>(std::move(spec));
+TrayFactory notifyIconTrayFactory(std::shared_ptr<BalloonNotifier> balloons) {
+  return [balloons = std::move(balloons)](TraySpec spec) -> std::unique_ptr<Tray> {
+    return std::make_unique<NotifyIconTray>(std::move(spec), balloons);
+  };
 }
 
 }  // namespace pelaso::platform::windows

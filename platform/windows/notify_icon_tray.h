@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/tray.h"
+#include "platform/windows/balloon_notifier.h"
 
 namespace pelaso::platform::windows {
 
@@ -33,8 +34,9 @@ class NotifyIconTray final : public Tray {
   static constexpr UINT kCallbackMessage = WM_APP + 1;
 
   // Makes the window and adds the icon; runs on the shell's thread, which pumps its messages.
-  // Throws std::runtime_error when the icon cannot be added.
-  explicit NotifyIconTray(TraySpec spec);
+  // Throws std::runtime_error when the icon cannot be added. `balloons`, when given, shows its
+  // notifications on this icon while the tray lives and hears their clicks.
+  explicit NotifyIconTray(TraySpec spec, std::shared_ptr<BalloonNotifier> balloons = nullptr);
   ~NotifyIconTray() override;
   NotifyIconTray(const NotifyIconTray&) = delete;
   NotifyIconTray& operator=(const NotifyIconTray&) = delete;
@@ -54,14 +56,15 @@ class NotifyIconTray final : public Tray {
   void run(std::size_t index);
 
   TraySpec spec_;
+  std::shared_ptr<BalloonNotifier> balloons_;
   mutable std::mutex mu_;  // guards the labels in spec_.menu
   Icon icon_;
   HWND window_ = nullptr;
   UINT taskbarCreated_ = 0;
 };
 
-// A TrayFactory: the notification-area icon.
-std::unique_ptr<Tray> startNotifyIconTray(TraySpec spec);
+// A TrayFactory: the notification-area icon, carrying `balloons`' notifications when given.
+TrayFactory notifyIconTrayFactory(std::shared_ptr<BalloonNotifier> balloons = nullptr);
 
 // The PNG as an icon; nullptr when it is not one Windows can read.
 Icon iconFromPng(std::string_view png);

@@ -1,10 +1,14 @@
 // The tray icon in Wine's notification area (under Xvfb): added with the icon made from the PNG,
 // its events and menu commands reaching the right item, labels changed from another thread,
-// removed with the tray.
+// removed with the tray; balloon notifications on it and their clicks.
 #include "platform/windows/notify_icon_tray.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
 // windows.h first: shellapi.h needs its types.
 #include <shellapi.h>
 
@@ -16,8 +20,11 @@
 
 namespace {
 
+using pelaso::platform::Notification;
+using pelaso::platform::NotificationData;
 using pelaso::platform::TrayMenuItem;
 using pelaso::platform::TraySpec;
+using pelaso::platform::windows::BalloonNotifier;
 using pelaso::platform::windows::iconFromPng;
 using pelaso::platform::windows::NotifyIconTray;
 using pelaso::platform::windows::toUtf8;
@@ -143,6 +150,86 @@ TEST(NotifyIconTrayTest, TheIconIsMadeFromThePngAndAnythingElseHasNone) {
 
   EXPECT_EQ(iconFromPng(""), nullptr);
   EXPECT_EQ(iconFromPng("not a png at all"), nullptr);
+}
+
+// What the shell reports about the balloon, as the icon's window hears it.
+void balloonEvent(const NotifyIconTray& tray, UINT event) {
+  SendMessageW(tray.window(), NotifyIconTray::kCallbackMessage, 0,
+               MAKELPARAM(event, NotifyIconTray::kIconId));
+}
+
+Notification chat(const std::string& id) {
+  return {id, "Budi", "Toko Maju", "Halo, pesanan saya?", "", {{"chat_id", id}}};
+}
+
+TEST(BalloonNotifierTest, AClickReportsTheShownBalloonsDataOnce) {
+  Clicks clicks;
+  auto balloons = std::make_shared<BalloonNotifier>();
+  EXPECT_TRUE(balloons->show(chat("c1")).has_value());  // no icon yet
+
+  std::vector<NotificationData> clicked;
+  balloons->onClick([&](const NotificationData& data) { clicked.push_back(data); });
+  const struct {
+    const char* name;
+    std::function<void(BalloonNotifier&, const NotifyIconTray&)> steps;
+    std::vector<std::string> reported;  // chat ids the clicks reported
+  } cases[] = {
+      {"shown then clicked",
+       [](auto& n, auto& t) {
+         EXPECT_EQ(n.show(chat("c1")), std::nullopt);
+         balloonEvent(t, NIN_BALLOONUSERCLICK);
+         balloonEvent(t, NIN_BALLOONUSERCLICK);  // the same balloon is not reported twice
+       },
+       {"c1"}},
+      {"a newer one stands in for the older",
+       [](auto& n, auto& t) {
+         n.show(chat("c1"));
+         n.show(chat("c2"));
+         balloonEvent(t, NIN_BALLOONUSERCLICK);
+       },
+       {"c2"}},
+      {"withdrawn by its id",
+       [](auto& n, auto& t) {
+         n.show(chat("c1"));
+         n.withdraw("c1");
+         balloonEvent(t, NIN_BALLOONUSERCLICK);
+       },
+       {}},
+      {"another id withdrawn",
+       [](auto& n, auto& t) {
+         n.show(chat("c1"));
+         n.withdraw("c9");
+         balloonEvent(t, NIN_BALLOONUSERCLICK);
+       },
+       {"c1"}},
+      {"timed out",
+       [](auto& n, auto& t) {
+         n.show(chat("c1"));
+         balloonEvent(t, NIN_BALLOONTIMEOUT);
+         balloonEvent(t, NIN_BALLOONUSERCLICK);
+       },
+       {}},
+  };
+  NotifyIconTray tray(menuSpec(clicks), balloons);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clicked.clear();
+    c.steps(*balloons, tray);
+    std::vector<std::string> ids;
+    for (const auto& data : clicked) ids.push_back(data.at("chat_id"));
+    EXPECT_EQ(ids, c.reported);
+  }
+  EXPECT_EQ(clicks.open, 0);  // a balloon's click is not the icon's
+}
+
+TEST(BalloonNotifierTest, WithTheTrayGoneThereIsNowhereToShow) {
+  Clicks clicks;
+  auto balloons = std::make_shared<BalloonNotifier>();
+  {
+    auto tray = pelaso::platform::windows::notifyIconTrayFactory(balloons)(menuSpec(clicks));
+    EXPECT_EQ(balloons->show(chat("c1")), std::nullopt);
+  }
+  EXPECT_TRUE(balloons->show(chat("c2")).has_value());
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ target_link_libraries(windows_run_key_tests PRIVATE
   pelaso_platform_windows advapi32 shell32 GTest::gtest_main)
 pelaso_windows_tests(windows_run_key_tests "windows." RESOURCE_LOCK pelaso_run_key)
 
-# The tray needs a display (the script starts Xvfb for the run); the icon is the Linux package's
+# The tray and the file dialogs need a display (the script starts Xvfb for the run); the icon is the Linux package's
 # 22-pixel PNG, compiled in as bytes.
 set(tray_png ${CMAKE_SOURCE_DIR}/packaging/linux/icons/pelaso-chat-22.png)
 file(READ ${tray_png} tray_png_hex HEX)
@@ -108,8 +108,10 @@ inline std::string_view trayIconPng() {
 }  // namespace pelaso::test
 ")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tray_png})
-add_executable(windows_tray_tests ${dir}/windows/notify_icon_tray_test.cpp)
+add_executable(windows_tray_tests
+  ${dir}/windows/notify_icon_tray_test.cpp
+  ${dir}/windows/file_dialogs_test.cpp)
 target_include_directories(windows_tray_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
 target_link_libraries(windows_tray_tests PRIVATE
-  pelaso_platform_windows shell32 user32 gdi32 GTest::gtest_main)
+  pelaso_platform_windows shell32 ole32 uuid user32 gdi32 GTest::gtest_main)
 pelaso_windows_tests(windows_tray_tests "windows.")

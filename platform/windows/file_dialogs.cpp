@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "platform/windows/com_scope.h"
 #include "platform/windows/handles.h"
 #include "platform/windows/known_folders.h"
 #include "platform/windows/wide_text.h"
@@ -22,18 +23,6 @@ void check(HRESULT result, const char* what) {
                              systemMessage(static_cast<unsigned long>(result)));
   }
 }
-
-// COM for this worker thread while a dialog runs.
-class ComScope {
- public:
-  ComScope() {
-    check(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE),
-          "CoInitializeEx");
-  }
-  ~ComScope() { CoUninitialize(); }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-};
 
 // Hears the dialog's first folder: its window is known from then on, for cancelAll.
 class WindowWatch final : public IFileDialogEvents {
@@ -82,6 +71,16 @@ std::string pathOf(IShellItem* item) {
   check(item->GetDisplayName(SIGDN_FILESYSPATH, &raw), "GetDisplayName");
   const CoTaskMemory<wchar_t> path(raw);
   return toUtf8(path.get());
+}
+
+// A new dialog of `kind` for this thread.
+template <typename Dialog>
+ComPtr<Dialog> makeDialog(REFCLSID kind, const ComScope& com) {
+  check(com.result(), "CoInitializeEx");
+  ComPtr<Dialog> dialog;
+  check(CoCreateInstance(kind, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog)),
+        "CoCreateInstance");
+  return dialog;
 }
 
 void addOptions(IFileDialog* dialog, FILEOPENDIALOGOPTIONS more) {
@@ -144,15 +143,9 @@ bool FileDialogs::show(IFileDialog* dialog) {
 }
 
 std::vector<std::string> FileDialogs::openFiles(const std::string& title) {
+  if (cancelled()) return {};
   const ComScope com;
-  {
-    std::lock_guard lock(mu_);
-    if (cancelled_) return {};
-  }
-  ComPtr<IFileOpenDialog> dialog;
-  check(
-      CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog)),
-      "FileOpenDialog");
+  const auto dialog = makeDialog<IFileOpenDialog>(CLSID_FileOpenDialog, com);
   configureOpen(dialog.Get(), title, "", true);
   if (!show(dialog.Get())) return {};
   ComPtr<IShellItemArray> items;
@@ -169,15 +162,9 @@ std::vector<std::string> FileDialogs::openFiles(const std::string& title) {
 }
 
 std::string FileDialogs::openFile(const std::string& title, const std::string& pattern) {
+  if (cancelled()) return {};
   const ComScope com;
-  {
-    std::lock_guard lock(mu_);
-    if (cancelled_) return {};
-  }
-  ComPtr<IFileOpenDialog> dialog;
-  check(
-      CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog)),
-      "FileOpenDialog");
+  const auto dialog = makeDialog<IFileOpenDialog>(CLSID_FileOpenDialog, com);
   configureOpen(dialog.Get(), title, pattern, false);
   if (!show(dialog.Get())) return {};
   ComPtr<IShellItem> item;
@@ -186,20 +173,19 @@ std::string FileDialogs::openFile(const std::string& title, const std::string& p
 }
 
 std::string FileDialogs::saveFile(const std::string& title, const std::string& suggestedName) {
+  if (cancelled()) return {};
   const ComScope com;
-  {
-    std::lock_guard lock(mu_);
-    if (cancelled_) return {};
-  }
-  ComPtr<IFileSaveDialog> dialog;
-  check(
-      CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog)),
-      "FileSaveDialog");
+  const auto dialog = makeDialog<IFileSaveDialog>(CLSID_FileSaveDialog, com);
   configureSave(dialog.Get(), title, suggestedName);
   if (!show(dialog.Get())) return {};
   ComPtr<IShellItem> item;
   check(dialog->GetResult(&item), "GetResult");
   return pathOf(item.Get());
+}
+
+bool FileDialogs::cancelled() {
+  std::lock_guard lock(mu_);
+  return cancelled_;
 }
 
 std::size_t FileDialogs::shownCount() {

@@ -36,6 +36,7 @@ class FileDialogs final : public Dialogs {
  private:
   // Shows `dialog`; false when cancelled. Throws std::runtime_error when it cannot be shown.
   bool show(IFileDialog* dialog);
+  bool cancelled();
 
   HWND owner_;
   std::mutex mu_;

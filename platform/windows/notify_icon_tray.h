@@ -14,18 +14,9 @@
 
 #include "platform/tray.h"
 #include "platform/windows/balloon_notifier.h"
+#include "platform/windows/handles.h"
 
 namespace pelaso::platform::windows {
-
-struct IconDestroyer {
-  void operator()(HICON icon) const { DestroyIcon(icon); }
-};
-using Icon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroyer>;
-
-struct MenuDestroyer {
-  void operator()(HMENU menu) const { DestroyMenu(menu); }
-};
-using Menu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroyer>;
 
 class NotifyIconTray final : public Tray {
  public:

@@ -3,34 +3,19 @@
 #include "platform/windows/process_launcher.h"
 
 #include <windows.h>
-// windows.h first: shellapi.h and objbase.h need its types.
-#include <objbase.h>
+// windows.h first: shellapi.h needs its types.
 #include <shellapi.h>
 
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
+#include "platform/windows/com_scope.h"
 #include "platform/windows/handles.h"
 #include "platform/windows/wide_text.h"
 
 namespace pelaso::platform::windows {
 namespace {
-
-// COM for this thread for as long as a shell call runs (ShellExecuteEx may use it).
-class ComScope {
- public:
-  ComScope()
-      : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-  ~ComScope() {
-    if (SUCCEEDED(result_)) CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  HRESULT result_;
-};
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&

@@ -113,5 +113,5 @@ add_executable(windows_tray_tests
   ${dir}/windows/file_dialogs_test.cpp)
 target_include_directories(windows_tray_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
 target_link_libraries(windows_tray_tests PRIVATE
-  pelaso_platform_windows shell32 ole32 uuid user32 gdi32 GTest::gtest_main)
+  pelaso_platform_windows shell32 shlwapi ole32 uuid user32 gdi32 windowscodecs GTest::gtest_main)
 pelaso_windows_tests(windows_tray_tests "windows.")

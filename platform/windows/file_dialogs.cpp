@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "platform/windows/clipboard_image.h"
 #include "platform/windows/com_scope.h"
 #include "platform/windows/handles.h"
 #include "platform/windows/known_folders.h"
@@ -181,6 +182,12 @@ std::string FileDialogs::saveFile(const std::string& title, const std::string& s
   ComPtr<IShellItem> item;
   check(dialog->GetResult(&item), "GetResult");
   return pathOf(item.Get());
+}
+
+std::optional<std::string> FileDialogs::clipboardImagePng() {
+  const ComScope com;
+  check(com.result(), "CoInitializeEx");
+  return windows::clipboardImagePng();
 }
 
 bool FileDialogs::cancelled() {

@@ -26,8 +26,7 @@ class FileDialogs final : public Dialogs {
   std::vector<std::string> openFiles(const std::string& title) override;
   std::string openFile(const std::string& title, const std::string& pattern) override;
   std::string saveFile(const std::string& title, const std::string& suggestedName) override;
-  // Not read on Windows yet: always nullopt.
-  std::optional<std::string> clipboardImagePng() override { return std::nullopt; }
+  std::optional<std::string> clipboardImagePng() override;
   // Closes every open dialog as cancelled and answers later ones at once.
   void cancelAll() override;
   // How many dialogs are on the screen now.

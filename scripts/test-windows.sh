@@ -39,8 +39,8 @@ mark "$started" "build"
 # wine server lingering a few seconds between programs spares each test its start.
 started=$SECONDS
 export WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-# wineboot returns while its server still fills the new prefix: wait for that server to end, or
-# the next line finds it running and fails.
+# A new prefix's own wine server is waited for first: a second one for the same prefix refuses
+# to start (exit 2).
 if [ ! -f "$wine_prefix/system.reg" ]; then
   wine wineboot --init
   wineserver -w

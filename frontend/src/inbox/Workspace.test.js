@@ -367,6 +367,37 @@ describe("live frames", () => {
   });
 
   it.each([
+    [
+      "the PC wakes from sleep",
+      () => {
+        const later = Date.now() + 3600000;
+        vi.spyOn(Date, "now").mockReturnValue(later);
+        window.dispatchEvent(new Event("focus"));
+      },
+    ],
+    ["the network comes back", () => window.dispatchEvent(new Event("online"))],
+  ])(
+    "fetches the list and the open chat again when %s, while the feed counts as up",
+    async (_, happen) => {
+      const { host } = await start({ Live: () => true });
+      await row("Bu Sri").trigger("click");
+      await flushPromises();
+      happen();
+      await flushPromises();
+      expect(calls(host, "Chats")).toHaveLength(2);
+      expect(pane.calls).toEqual([["reload", SRI]]);
+      vi.mocked(Date.now).mockRestore?.();
+
+      // With the feed down, its reconnection does the catch-up instead.
+      host.emit("live", false);
+      await flushPromises();
+      window.dispatchEvent(new Event("online"));
+      await flushPromises();
+      expect(calls(host, "Chats")).toHaveLength(2);
+    },
+  );
+
+  it.each([
     ["focused, marks what the catch-up brought read", true, [[DEV_A, SRI]], 0],
     ["without focus, leaves it unread", false, [], 3],
   ])("in the open chat after the feed comes back, %s", async (_, focus, marked, title) => {

@@ -421,6 +421,43 @@ describe("live frames", () => {
     expect(calls(host, "SetUnread").at(-1)).toEqual([title]);
   });
 
+  it("asks before signing out while messages wait for the connection", async () => {
+    await start({
+      SendText: () => {
+        throw "unsent|tidak bisa terhubung ke server: Couldn't connect to server";
+      },
+    });
+    const signOut = () => wrapper.findAll("button").find((b) => b.text() === "Keluar akun");
+    await signOut().trigger("click");
+    await flushPromises();
+    expect(wrapper.emitted("logout")).toHaveLength(1);
+
+    const { submit } = await import("./composer/outbox.js");
+    const { confirmStore, closeConfirm } = await import("../stores/confirm.js");
+    const out = {
+      kind: "text",
+      deviceJid: DEV_A,
+      chatJid: SRI,
+      text: "a",
+      replyToId: "",
+      jids: [],
+    };
+    await submit(`1|${DEV_A}|${SRI}`, { id: "tmp-1", status: "pending", text: "a", out }).done;
+    await submit(`1|${DEV_A}|${SRI}`, { id: "tmp-2", status: "pending", text: "b", out }).done;
+    for (const [answer, signedOut] of [
+      [false, 1],
+      [true, 2],
+    ]) {
+      await signOut().trigger("click");
+      await flushPromises();
+      expect(confirmStore).toMatchObject({ open: true, title: "Keluar akun?" });
+      expect(confirmStore.body).toContain("2 pesan belum terkirim");
+      closeConfirm(answer);
+      await flushPromises();
+      expect(wrapper.emitted("logout")).toHaveLength(signedOut);
+    }
+  });
+
   it("stops listening and clears the title's count when it closes", async () => {
     const { host } = await start();
     wrapper.unmount();

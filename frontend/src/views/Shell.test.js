@@ -417,3 +417,26 @@ it("lets go of its listeners and subscriptions when it closes", async () => {
     "GET /api/org/team-chat/threads",
   ]);
 });
+
+describe("connection state", () => {
+  it("shows in the top bar while the service is out of reach, and how many messages wait", async () => {
+    const { host, wrapper } = await start();
+    const line = () => wrapper.find(".topbar [role='status']");
+    host.emit("live", true);
+    await flushPromises();
+    expect(line().exists()).toBe(false);
+
+    host.emit("live", false);
+    await flushPromises();
+    expect(line().text()).toBe("Tidak terhubung ke server");
+    const { connection } = await import("../stores/connection.js");
+    connection.waiting = 2;
+    await flushPromises();
+    expect(line().text()).toBe("Tidak terhubung ke server · 2 pesan menunggu koneksi");
+
+    connection.waiting = 0;
+    host.emit("live", true);
+    await flushPromises();
+    expect(line().exists()).toBe(false);
+  });
+});

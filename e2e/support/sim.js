@@ -4,8 +4,9 @@ import { launch } from "./processes.js";
 
 const START_LIMIT_MS = 20_000;
 
-export async function startSimulator() {
-  const port = servicePort();
+// `port`: where it listens; by default the host's service port (0: any free port, for a test
+// that puts its own proxy on the host's port).
+export async function startSimulator({ port = servicePort() } = {}) {
   const child = launch("sim", process.execPath, [SIM_MAIN], {
     ...process.env,
     PELASO_SIM_PORT: String(port),

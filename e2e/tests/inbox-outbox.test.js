@@ -13,12 +13,14 @@ import {
   customerWrites,
   newPhone,
   openChat,
+  inboxReady,
   openInbox,
   startAgent,
   stopAgent,
   tickOf,
 } from "../support/inbox.js";
 import { waitFor } from "../support/poll.js";
+import { loginForm, signIn } from "../support/screens.js";
 import { asUser } from "../support/service-calls.js";
 import { startSimulator } from "../support/sim.js";
 import { startTcpProxy } from "../support/tcp-proxy.js";
@@ -134,5 +136,42 @@ describe("inbox: the service out of reach", () => {
     for (const text of [...typed, "Oke kak", "Makasih ya", "Dari gudang: sudah dikirim pagi ini"])
       assert.equal(shown.filter((t) => t.includes(text)).length, 1, text);
     assert.ok(at(typed[0]) < at(typed[1]) && at(typed[1]) < at(typed[2]), shown.join(" | "));
+  });
+  test("a text left waiting survives the page starting again and signing in again, and goes out once", async () => {
+    const phone = newPhone();
+    const chatJid = `${phone}@s.whatsapp.net`;
+    await customerWrites(suite.sim, { phone, name: "Bayu Aji", text: "Masih buka kak?" });
+    const page = suite.page;
+    let view = await openChat(page, "Bayu Aji");
+    await suite.proxy.cut();
+    await view.input.fill("Masih kak, sampai jam 9");
+    await view.input.press("Enter");
+    await view.bubble("Masih kak, sampai jam 9").getByText("Menunggu koneksi").waitFor();
+
+    // The page starts again while the service is away: the session cannot be checked, so
+    // the agent signs in again once it is back.
+    await page.reload();
+    await page
+      .getByRole("button", { name: /^Masuk/ })
+      .first()
+      .waitFor();
+    await suite.proxy.restore();
+    await signIn(page, PEOPLE.owner.email);
+    await inboxReady(page);
+    view = await openChat(page, "Bayu Aji");
+    const bubble = view.bubble("Masih kak, sampai jam 9");
+    await waitFor(async () => (await tickOf(bubble)) === "Terkirim", {
+      what: "the kept text to go out",
+      limit: BACK_LIMIT_MS,
+    });
+    const res = await asUser(
+      suite.sim,
+      PEOPLE.owner.email,
+      "GET",
+      `/api/wa/chats/messages?device_jid=${encodeURIComponent(SHOP)}&chat_jid=${encodeURIComponent(chatJid)}`,
+    );
+    const own = (await res.json()).payload.data.filter((m) => m.from_me).map((m) => m.text);
+    assert.deepEqual(own, ["Masih kak, sampai jam 9"]);
+    assert.equal(await view.thread.getByText("Masih kak, sampai jam 9").count(), 1);
   });
 });

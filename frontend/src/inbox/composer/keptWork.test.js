@@ -24,6 +24,20 @@ const text = (id, body, status = "pending") => ({
   out: { kind: "text", deviceJid: DEV, chatJid: CHAT, text: body, replyToId: "", jids: [] },
 });
 
+// User 7 leaves a draft and texts that wait (the service refuses every connection).
+async function leaveWork(texts) {
+  const first = await run({
+    SendText: () => {
+      throw REFUSED;
+    },
+  });
+  first.kept.keepWorkFor(7);
+  first.drafts.keepDraft(KEY, "setengah ditulis");
+  for (const [i, body] of texts.entries())
+    await first.outbox.submit(KEY, text(`tmp-${i}`, body)).done;
+  await flushPromises();
+}
+
 afterEach(() => {
   removeFakeHost();
   localStorage.clear();
@@ -31,16 +45,7 @@ afterEach(() => {
 
 describe("kept work on disk", () => {
   it("brings drafts and waiting texts back after a restart, and sends the waiting ones once", async () => {
-    const first = await run({
-      SendText: () => {
-        throw REFUSED;
-      },
-    });
-    first.kept.keepWorkFor(7);
-    first.drafts.keepDraft(KEY, "setengah ditulis");
-    await first.outbox.submit(KEY, text("tmp-1", "satu")).done;
-    await first.outbox.submit(KEY, text("tmp-2", "dua")).done;
-    await flushPromises();
+    await leaveWork(["satu", "dua"]);
 
     const sent = [];
     const second = await run({ SendText: (d, c, body) => (sent.push(body), { message_id: "w" }) });
@@ -78,15 +83,7 @@ describe("kept work on disk", () => {
     ["the same user", 7, "setengah ditulis", 1],
     ["another user", 8, "", 0],
   ])("after a restart, %s finds %s", async (_, user, draft, held) => {
-    const first = await run({
-      SendText: () => {
-        throw REFUSED;
-      },
-    });
-    first.kept.keepWorkFor(7);
-    first.drafts.keepDraft(KEY, "setengah ditulis");
-    await first.outbox.submit(KEY, text("tmp-1", "satu")).done;
-    await flushPromises();
+    await leaveWork(["satu"]);
 
     const second = await run();
     second.kept.keepWorkFor(user);

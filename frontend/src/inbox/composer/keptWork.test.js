@@ -13,6 +13,8 @@ async function run(handlers = {}) {
   const kept = await import("./keptWork.js");
   const drafts = await import("./drafts.js");
   const outbox = await import("./outbox.js");
+  const { orgStore } = await import("../../stores/org.js");
+  orgStore.id = 1;
   return { host, kept, drafts, outbox };
 }
 

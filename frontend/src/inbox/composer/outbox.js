@@ -16,6 +16,7 @@ import { call } from "../../bridge.js";
 import { errorText } from "../../format/errorText.js";
 import { connection } from "../../stores/connection.js";
 import { navStore } from "../../stores/nav.js";
+import { orgStore } from "../../stores/org.js";
 import { toast } from "../../stores/toast.js";
 import { keptChanged } from "./keptChange.js";
 
@@ -175,8 +176,13 @@ function holdFrom(key, record) {
   scheduleRetry();
 }
 
+// The service takes a send in the organisation chosen now: another one's messages wait until
+// it is chosen again (keys start with the organisation, see drafts.js chatKey).
+const ofCurrentOrg = (key) => key.split("|")[0] === String(orgStore.id ?? "");
+
 /** Sends the chat's held messages in order until one has to wait; resolves when done. */
 export function sendHeld(key) {
+  if (!ofCurrentOrg(key)) return Promise.resolve();
   if (runs.has(key)) return runs.get(key);
   const run = (async () => {
     for (;;) {

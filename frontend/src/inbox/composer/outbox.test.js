@@ -30,7 +30,9 @@ async function load(handlers) {
   const outbox = await import("./outbox.js");
   const { connection } = await import("../../stores/connection.js");
   const { toastList } = await import("../../stores/toast.js");
-  return { host, outbox, connection, toastList };
+  const { orgStore } = await import("../../stores/org.js");
+  orgStore.id = "org";
+  return { host, outbox, connection, toastList, orgStore };
 }
 
 let seq = 0;
@@ -166,6 +168,19 @@ describe("the outbox", () => {
     release({ message_id: "w9" });
     await flushed;
     expect(outbox.heldOwn(keyOf(CHAT))).toEqual([]);
+  });
+
+  it("keeps another organisation's texts waiting until it is chosen again", async () => {
+    const link = service();
+    const { outbox, orgStore } = await load(link.handlers);
+    await outbox.submit(keyOf(CHAT), text(CHAT, "satu")).done;
+    link.up = true;
+    orgStore.id = "other";
+    await outbox.flushOutbox();
+    expect(link.sent).toEqual([]);
+    orgStore.id = "org";
+    await outbox.flushOutbox();
+    expect(link.sent).toEqual([[CHAT, "satu"]]);
   });
 
   it("tries again on the feed's back-off while the service stays away", async () => {

@@ -294,6 +294,22 @@ describe("live frames", () => {
     },
   });
 
+  it("keeps quiet during do-not-disturb, while the count and the title go on", async () => {
+    const allDay = {
+      quiet: true,
+      quietFrom: "00:00",
+      quietTo: "00:00",
+      quietDays: [0, 1, 2, 3, 4, 5, 6],
+    };
+    localStorage.setItem("pelaso-chat:prefs", JSON.stringify(allDay));
+    const { host } = await start();
+    host.emit("frame", message({}));
+    await flushPromises();
+    expect(row("Bu Sri").find(".count").text()).toBe("3");
+    expect(calls(host, "SetUnread").at(-1)).toEqual([3]);
+    expect(calls(host, "Notify")).toEqual([]);
+  });
+
   it("counts an incoming message in a chat not open, retitles and notifies", async () => {
     const { host } = await start();
     host.emit("frame", message({}));

@@ -276,6 +276,7 @@ export function waitingTotal() {
 
 export function clearOutbox() {
   ownByChat.clear();
+  listeners.clear();
   retriedByChat.clear();
   clearTimeout(retryTimer);
   retryTimer = null;

@@ -9,7 +9,7 @@ import { call } from "../../bridge.js";
 import { isLocal } from "../pane/messages.js";
 import { sendAttachments } from "./attachments.js";
 import { convertMentions } from "./mentions.js";
-import { cancelWaiting, dropOwn, listenChat, markRetried, submit } from "./outbox.js";
+import { WAITING, cancelWaiting, dropOwn, listenChat, markRetried, submit } from "./outbox.js";
 import { failSent, localNote, pendingMessage, settleSent } from "./send.js";
 
 export function useSend({ thread, draft, attachments, picked, me, title = () => "" }) {
@@ -52,8 +52,9 @@ export function useSend({ thread, draft, attachments, picked, me, title = () => 
     const record = localNote({ text, me: me(), chatJid, now: localNow() });
     record.out = { kind: "note", deviceJid, chatJid, text };
     record.title = title();
-    const { done } = submit(key, record);
-    await done;
+    const { held, done } = submit(key, record);
+    // Behind waiting ones it waits too: the composer is free at once.
+    if (held.status !== WAITING) await done;
     sending.value = false;
   }
 
@@ -120,7 +121,9 @@ export function useSend({ thread, draft, attachments, picked, me, title = () => 
       state.replyTo = null;
     }
     thread.scrollToBottom();
-    await done;
+    // Behind waiting ones it waits too: the composer is free at once (a slow try of the
+    // earlier ones, such as a name lookup without a network, holds nobody up).
+    if (held.status !== WAITING) await done;
     sending.value = false;
   }
 

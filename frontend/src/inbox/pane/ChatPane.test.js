@@ -243,6 +243,23 @@ describe("waiting for the connection", () => {
     expect(connection.waiting).toBe(0);
   });
 
+  it("leaves the composer free while the waiting ones are tried again slowly", async () => {
+    const service = link();
+    const { host } = await openPane({ handlers: service.handlers });
+    await type(wrapper, "satu");
+    // A try that hangs (a name lookup without a network) holds no later text up.
+    host.handlers.SendText = () => new Promise(() => {});
+    await type(wrapper, "dua");
+    await type(wrapper, "tiga");
+    expect(bubbles(wrapper).map((b) => b.text().includes("Menunggu koneksi"))).toEqual([
+      true,
+      true,
+      true,
+    ]);
+    expect(input(wrapper).element.value).toBe("");
+    expect(calls(host, "SendText").map((c) => c[2])).toEqual(["satu", "satu"]);
+  });
+
   it("Batalkan takes a waiting text away for good", async () => {
     const service = link();
     const { host } = await openPane({ handlers: service.handlers });

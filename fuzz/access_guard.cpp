@@ -1,9 +1,9 @@
-// The browser mode's access guard. A request gets in only with this run's secret: allowed only
-// when the Cookie header holds pelaso_k=<secret> as one of its pairs, redirected (to set the
-// cookie) only for a page request whose query holds k=<secret>, and then to the same path and the
-// rest of the query without the secret; always on the loopback name and port, the bridge only
-// from the page's own origin. In the fields, "$S" stands for the secret so that the fuzzer can use
-// it.
+// The browser mode's access guard. A request gets in only on the loopback name and port, with no
+// Origin but the page's own (and the bridge only with it); the page and the bridge only with the
+// pair k=<secret> in their own query; the service's media with it there or in the query of a
+// Referer that is a page address of this very port; the page's other files with nothing more.
+// The query handed on never keeps the secret's parameter. In the fields, "$S" stands for the
+// secret so that the fuzzer can use it.
 #include "platform/browser/access_guard.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -40,10 +40,11 @@ std::vector<std::string> split(const std::string& text, char sep) {
   }
 }
 
-std::string trimBlanks(std::string text) {
-  text.erase(0, text.find_first_not_of(' '));
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+bool queryHolds(const std::string& query) {
+  for (const auto& pair : split(query, '&')) {
+    if (pair == "k=" + kSecret) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -51,44 +52,42 @@ std::string trimBlanks(std::string text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   static const AccessGuard guard(kSecret, kPort);
   FuzzedDataProvider input(bytes, size);
-  const bool bridge = input.ConsumeBool();
+  const auto target = static_cast<AccessGuard::Target>(input.ConsumeIntegralInRange(0, 3));
   const std::string host = withSecret(input.ConsumeRandomLengthString(64));
   const std::string origin = withSecret(input.ConsumeRandomLengthString(64));
-  const std::string cookies = withSecret(input.ConsumeRandomLengthString(256));
-  const std::string path = withSecret(input.ConsumeRandomLengthString(128));
+  const std::string referer = withSecret(input.ConsumeRandomLengthString(256));
   const std::string query = withSecret(input.ConsumeRemainingBytesAsString());
 
-  const auto decision = guard.check(host, origin, cookies, path, query, bridge);
-  if (decision.verdict == AccessGuard::Verdict::forbid) return 0;
+  for (const auto& pair : split(pelaso::platform::browser::withoutSecret(query), '&')) {
+    require(pair.substr(0, pair.find('=')) != "k", "the secret's parameter goes no further");
+  }
+  if (!guard.allows(target, host, origin, referer, query)) return 0;
 
   const std::string port = ":" + std::to_string(kPort);
   require(host == "127.0.0.1" + port || host == "localhost" + port,
           "only the loopback name and port");
   const bool pageOrigin =
       origin == "http://127.0.0.1" + port || origin == "http://localhost" + port;
-  require(pageOrigin || (!bridge && origin.empty()), "only the page's origin, or none for a page");
-
-  if (decision.verdict == AccessGuard::Verdict::allow) {
-    bool holdsSecret = false;
-    for (const auto& pair : split(cookies, ';')) {
-      holdsSecret = holdsSecret || trimBlanks(pair) == "pelaso_k=" + kSecret;
+  const bool bridge = target == AccessGuard::Target::bridge;
+  require(pageOrigin || (!bridge && origin.empty()),
+          "only the page's origin, or none but a bridge");
+  switch (target) {
+    case AccessGuard::Target::file:
+      return 0;
+    case AccessGuard::Target::page:
+    case AccessGuard::Target::bridge:
+      require(queryHolds(query), "the page and the bridge only with the secret in their address");
+      return 0;
+    case AccessGuard::Target::service: {
+      if (queryHolds(query)) return 0;
+      const bool ownPage = referer.rfind("http://127.0.0.1" + port + "/", 0) == 0 ||
+                           referer.rfind("http://localhost" + port + "/", 0) == 0;
+      const auto question = referer.find('?');
+      require(ownPage && question != std::string::npos && queryHolds(referer.substr(question + 1)),
+              "the service only with the secret, in the address or the page's address");
+      return 0;
     }
-    require(holdsSecret, "allowed only with the secret cookie");
-    return 0;
   }
-
-  require(!bridge, "the bridge never takes the secret from the query");
-  std::string rest;
-  bool holdsSecret = false;
-  for (const auto& pair : split(query, '&')) {
-    if (pair == "k=" + kSecret) {
-      holdsSecret = true;
-    } else if (!pair.empty() || !rest.empty()) {
-      rest += (rest.empty() ? "" : "&") + pair;
-    }
-  }
-  require(holdsSecret, "redirected only with the secret in the query");
-  require(decision.location == path + (rest.empty() ? "" : "?" + rest),
-          "redirected to the same address without the secret");
+  require(false, "no other target");
   return 0;
 }

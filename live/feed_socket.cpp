@@ -21,6 +21,7 @@
 
 #include "live/proxy_link.h"
 #include "live/proxy_tunnel.h"
+#include "live/system_roots.h"
 
 namespace pelaso::live {
 
@@ -131,7 +132,7 @@ asio::awaitable<void> dialAndRead(Session& s) {
     co_await asio::async_connect(socket, endpoints, use_awaitable);
   }
   ssl::context tls(ssl::context::tls_client);
-  tls.set_default_verify_paths();
+  trustSystemRoots(tls);
   tls.set_verify_mode(ssl::verify_peer);
   ProxyLink link(std::move(socket));
   if (dial.proxy) {

@@ -4,6 +4,16 @@
 
 namespace pelaso::relay {
 
+#ifdef _WIN32
+
+DescriptorLimit ensureDescriptorLimit() {
+  DescriptorLimit result;
+  result.enough = true;
+  return result;
+}
+
+#else
+
 DescriptorLimit ensureDescriptorLimit() {
   DescriptorLimit result;
   rlimit limit{};
@@ -26,5 +36,7 @@ DescriptorLimit ensureDescriptorLimit() {
   result.enough = result.soft == RLIM_INFINITY || result.soft >= kDescriptorsWanted;
   return result;
 }
+
+#endif
 
 }  // namespace pelaso::relay

@@ -1,11 +1,21 @@
 // The process's descriptor limit, checked when the relay starts: every stream holds two
 // descriptors (its TCP connection and its stream connection), so 256 streams in each of a few
 // organisations need far more than the 1024 that a soft limit often allows.
+// Windows has no such limit for sockets (they are handles): there the check reports enough and
+// changes nothing.
 #pragma once
 
+#ifdef _WIN32
+#include <cstdint>
+#else
 #include <sys/resource.h>
+#endif
 
 namespace pelaso::relay {
+
+#ifdef _WIN32
+using rlim_t = std::uint64_t;
+#endif
 
 // Descriptors the relay asks for: 256 streams x 2 descriptors in each of 4 organisations, their
 // control connections and ample room for the rest of the program (web view, HTTP client, files).

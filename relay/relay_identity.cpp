@@ -1,26 +1,16 @@
 #include "relay/relay_identity.h"
 
-#include <sys/random.h>
-#include <unistd.h>
-
 #include <array>
-#include <climits>
 #include <cstddef>
-#include <system_error>
+
+#include "platform/host_name.h"
+#include "platform/random_bytes.h"
 
 namespace pelaso::relay {
 
 std::string newRelayID() {
   std::array<unsigned char, 16> bytes{};
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw std::system_error(errno, std::generic_category(), "getrandom");
-    }
-    filled += static_cast<std::size_t>(got);
-  }
+  platform::fillRandom(bytes);
   constexpr char kDigits[] = "0123456789abcdef";
   std::string hex;
   hex.reserve(bytes.size() * 2);
@@ -41,12 +31,7 @@ std::string relayID(const SettingsReader& read, const SettingsSaver& save) {
       .id;
 }
 
-std::optional<std::string> systemHostName() {
-  std::array<char, HOST_NAME_MAX + 1> name{};
-  if (gethostname(name.data(), name.size()) != 0) return std::nullopt;
-  name.back() = '\0';
-  return std::string(name.data());
-}
+std::optional<std::string> systemHostName() { return platform::hostName(); }
 
 std::string relayLabel(const HostNameReader& hostName) {
   const auto name = hostName ? hostName() : systemHostName();

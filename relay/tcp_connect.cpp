@@ -1,8 +1,5 @@
 #include "relay/tcp_connect.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-
 #include <boost/asio/connect.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <stdexcept>
@@ -67,15 +64,6 @@ asio::awaitable<tcp::socket> connectTcp(DialGuard& guard, NameLookup& lookup,
   // Thrown outside the handler: GCC 12 coroutines mishandle throwing from one.
   if (!failure.empty()) throw std::runtime_error("connect " + joined(host, port) + ": " + failure);
   co_return socket;
-}
-
-void setKeepAlive(tcp::socket& socket, std::chrono::seconds idle) {
-  using KeepIdle = asio::detail::socket_option::integer<IPPROTO_TCP, TCP_KEEPIDLE>;
-  using KeepInterval = asio::detail::socket_option::integer<IPPROTO_TCP, TCP_KEEPINTVL>;
-  boost::system::error_code ignored;  // keep-alive is a nicety: a socket without it still works
-  socket.set_option(tcp::socket::keep_alive(true), ignored);
-  socket.set_option(KeepIdle(static_cast<int>(idle.count())), ignored);
-  socket.set_option(KeepInterval(static_cast<int>(idle.count())), ignored);
 }
 
 }  // namespace pelaso::relay

@@ -22,6 +22,7 @@
 
 #include "live/proxy_link.h"
 #include "live/proxy_tunnel.h"
+#include "live/system_roots.h"
 #include "relay/dial_guard.h"
 #include "relay/tcp_connect.h"
 
@@ -41,7 +42,7 @@ struct TlsSettings {
 
 std::shared_ptr<TlsSettings> makeTlsSettings() {
   auto settings = std::make_shared<TlsSettings>();
-  settings->context.set_default_verify_paths();
+  live::trustSystemRoots(settings->context);
   settings->context.set_verify_mode(ssl::verify_peer);
   return settings;
 }

@@ -23,6 +23,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+. "$here/wait-until.sh"
+
 export HOME="$root/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
 export XDG_RUNTIME_DIR="$root/run"
@@ -33,25 +35,28 @@ export NO_AT_BRIDGE=1 GTK_A11Y=none
 if [ "$keep_display" = 0 ] || [ -z "${DISPLAY:-}" ]; then
   Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$root/display" 2>"$root/xvfb.log" &
   pids+=($!)
-  for _ in $(seq 100); do [ -s "$root/display" ] && break; sleep 0.05; done
-  [ -s "$root/display" ] || { echo "Xvfb did not start:" >&2; cat "$root/xvfb.log" >&2; exit 1; }
+  wait_until "Xvfb's display number" "$root/xvfb.log" "$!" test -s "$root/display" || exit 1
   export DISPLAY=":$(cat "$root/display")"
   unset WAYLAND_DISPLAY
 fi
 
 dbus-daemon --config-file="$here/dbus-session.conf" --nofork --print-address=3 3>"$root/bus" &
 pids+=($!)
-for _ in $(seq 100); do [ -s "$root/bus" ] && break; sleep 0.05; done
+wait_until "the session bus's address" /dev/null "$!" test -s "$root/bus" || exit 1
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$root/bus")
 export DBUS_SESSION_BUS_ADDRESS
 
-# A fresh login keyring, unlocked with a throw-away password.
-keyring_env=$(printf 'pelaso-test' | gnome-keyring-daemon --unlock --components=secrets)
-while IFS= read -r line; do
-  case "$line" in *=*) export "${line?}" ;; esac
-done <<<"$keyring_env"
-keyring_pid=$(pgrep -n -f "gnome-keyring-daemon --unlock --components=secrets" || true)
-[ -n "$keyring_pid" ] && pids+=("$keyring_pid")
+# A fresh login keyring, unlocked with a throw-away password. It runs in the foreground as our own
+# child, so its id is the one recorded here and only that process is stopped on exit.
+printf 'pelaso-test' | gnome-keyring-daemon --foreground --unlock --components=secrets \
+  >"$root/keyring.log" 2>&1 &
+keyring_pid=$!
+pids+=("$keyring_pid")
+secrets_owned() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'
+}
+wait_until "the keyring on the session bus" "$root/keyring.log" "$keyring_pid" secrets_owned || exit 1
 
 set +e
 "$@"

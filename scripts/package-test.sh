@@ -38,9 +38,11 @@ fi
 work=$(mktemp -d /tmp/pelaso-package.XXXXXX)
 root=$work/root
 pids=()
+groups=() # process groups this run started (each led by the recorded id)
 mounts=()
 cleanup() {
   local status=$?
+  for group in "${groups[@]}"; do kill -- "-$group" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount -l "${mounts[i]}" 2>/dev/null || true; done
@@ -48,6 +50,7 @@ cleanup() {
   exit "$status"
 }
 trap cleanup EXIT
+. "$top/scripts/wait-until.sh"
 
 # Throwaway keys, for this run only.
 openssl genpkey -algorithm ed25519 -out "$work/update-key.pem"
@@ -137,7 +140,7 @@ cat "$work/tls-cert.pem" >>"$root/etc/ssl/certs/ca-certificates.crt"
 # --- the installed program, started from that root -----------------------------------------
 PELASO_SIM_PORT=$service_port node "$top/sim/src/main.js" >"$work/sim.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do grep -q "listening" "$work/sim.log" && break; sleep 0.1; done
+wait_until "the simulator" "$work/sim.log" "$!" grep -q "listening" "$work/sim.log"
 # The TLS front: every request passed on to the simulator as it came.
 node -e '
 const [cert, key, port, backend] = process.argv.slice(1);
@@ -157,18 +160,20 @@ require("https")
   .listen(Number(port), "127.0.0.1", () => console.log("listening"));
 ' "$work/tls-cert.pem" "$work/tls-key.pem" "$tls_port" "$service_port" >"$work/tls.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do grep -q "listening" "$work/tls.log" && break; sleep 0.1; done
+wait_until "the TLS front" "$work/tls.log" "$!" grep -q "listening" "$work/tls.log"
 Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+wait_until "Xvfb's display number" "$work/xvfb.log" "$!" test -s "$work/display"
 display=":$(cat "$work/display")"
 mkdir -p "$root/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" && mounts+=("$root/tmp/.X11-unix")
-chroot "$root" /usr/bin/env -i DISPLAY="$display" HOME=/root PATH=/usr/bin:/bin \
+# In a process group of its own: the program (and the bus dbus-run-session starts) ends with it.
+setsid chroot "$root" /usr/bin/env -i DISPLAY="$display" HOME=/root PATH=/usr/bin:/bin \
   XDG_RUNTIME_DIR=/tmp WEBKIT_DISABLE_COMPOSITING_MODE=1 \
   dbus-run-session -- /usr/bin/pelaso-chat >"$work/app.log" 2>&1 &
-pids+=($!)
-window=$(DISPLAY=$display timeout 60 xdotool search --sync --name '^Pelaso Chat$' | head -n 1 || true)
+app_pid=$!
+groups+=("$app_pid")
+window=$(DISPLAY=$display timeout 120 xdotool search --sync --name '^Pelaso Chat$' | head -n 1 || true)
 check "the installed program shows its window \"Pelaso Chat\"" test -n "$window" || cat "$work/app.log"
 if [ -n "$window" ]; then
   # Desktops match StartupWMClass against the instance half of WM_CLASS first.
@@ -183,7 +188,8 @@ if [ -n "$window" ]; then
       process.exit(counts[process.argv[2]] ? 0 : 1), () => process.exit(1))' \
       "http://127.0.0.1:$service_port/__control/requests" "$1"
   }
-  for _ in $(seq 100); do requested /releases/latest.json.sig && break; sleep 0.2; done
+  wait_until "the program's update check" "$work/app.log" "$app_pid" \
+    requested /releases/latest.json.sig
   check "the installed program reaches the service it was built for over https" \
     requested /releases/latest.json
   check "the installed program asks for the manifest's signature" \

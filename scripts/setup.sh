@@ -30,6 +30,8 @@ esac
   # the emoji the inbox draws (ticks aside, its buttons and marks are emoji)
   fonts-noto-color-emoji
   python3 python3-gi gir1.2-gtk-3.0
+  # all cores busy, to run the tests on a loaded machine as CI meets one (scripts/test-loaded.sh)
+  stress-ng
   tinyproxy-bin
   # fuzzing: clang with libFuzzer and the sanitizers' runtimes, lld to drop unused code
   clang lld libclang-rt-14-dev

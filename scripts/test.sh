@@ -43,6 +43,8 @@ if [ "${PELASO_SANITIZERS:-1}" = 1 ]; then
   step "host (C++) under ASan+UBSan" "$top/scripts/test-sanitizers.sh" asan
   step "live, relay and client under TSan" "$top/scripts/test-sanitizers.sh" tsan
 fi
+# The Windows build of the portable core and its tests, cross-built and run under Wine.
+step "Windows build under Wine" "$top/scripts/test-windows.sh"
 step "host (C++)" "$top/scripts/desktop-session.sh" \
   ctest --test-dir "$PELASO_BUILD_DIR" --output-on-failure --timeout 300 -j2
 

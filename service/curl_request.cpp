@@ -91,7 +91,7 @@ void addPart(curl_mime* mime, const FormPart& part) {
   if (curl_mime_filedata(added, part.filePath.c_str()) != CURLE_OK) {
     throw Error("open " + part.filePath + ": " + std::generic_category().message(EACCES));
   }
-  curl_mime_filename(added, std::filesystem::path(part.filePath).filename().c_str());
+  curl_mime_filename(added, std::filesystem::path(part.filePath).filename().string().c_str());
   if (!part.contentType.empty()) curl_mime_type(added, part.contentType.c_str());
 }
 

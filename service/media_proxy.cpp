@@ -1,12 +1,10 @@
 #include "service/media_proxy.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <string>
 #include <system_error>
 
+#include "platform/file_io.h"
 #include "platform/media_answer.h"
 #include "service/call_bridge.h"
 #include "service/curl_request.h"
@@ -112,7 +110,7 @@ class FileSink final : public StreamSink {
  public:
   explicit FileSink(const std::filesystem::path& destination) : destination_(destination) {}
   ~FileSink() override {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) platform::closeFile(fd_);
   }
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
@@ -121,7 +119,7 @@ class FileSink final : public StreamSink {
     status = head.status;
     if (status != 200) return false;
     // Read and write for everybody, as the user's mask allows.
-    fd_ = ::open(destination_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fd_ = platform::openTruncated(destination_, 0666);
     if (fd_ < 0) {
       failure = systemText("open", destination_, errno);
       return false;
@@ -131,7 +129,7 @@ class FileSink final : public StreamSink {
 
   bool onBody(std::string_view bytes) override {
     while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      const long n = platform::writeSome(fd_, bytes.data(), bytes.size());
       if (n < 0) {
         if (errno == EINTR) continue;
         failure = systemText("write", destination_, errno);
@@ -146,7 +144,7 @@ class FileSink final : public StreamSink {
   std::string close() {
     const int fd = fd_;
     fd_ = -1;
-    if (fd >= 0 && ::close(fd) != 0) return systemText("close", destination_, errno);
+    if (fd >= 0 && platform::closeFile(fd) != 0) return systemText("close", destination_, errno);
     return {};
   }
 

@@ -52,9 +52,10 @@ async function runPlan(call, plan) {
   return results;
 }
 
-// Browser mode: the page's transport is a WebSocket to the host that served it.
+// Browser mode: the page's transport is a WebSocket to the host that served it, with the secret
+// of the page's address.
 async function socketBench({ login, plan }) {
-  const socket = new WebSocket(`ws://${location.host}/__bridge`);
+  const socket = new WebSocket(`ws://${location.host}/__bridge${location.search}`);
   await new Promise((resolve, reject) => {
     socket.onopen = resolve;
     socket.onerror = () => reject(new Error("the bridge socket did not open"));

@@ -154,20 +154,32 @@ export function installProbes() {
       );
       if (!select) throw new Error("no number picker");
       let cleared = false;
+      // The rows of the number left go first (or "Memuat…" shows); the new number's come with
+      // its first page. The page may clear and redraw within one frame, so the clearing is
+      // watched on every change of the document, not only at frames.
+      const noteCleared = () => {
+        const state = listState();
+        if (state.rows === 0 || state.loading) cleared = true;
+      };
+      const observer = new MutationObserver(noteCleared);
+      observer.observe(document.body, { childList: true, subtree: true, characterData: true });
       const t0 = performance.now();
       select.value = jid;
       select.dispatchEvent(new Event("change", { bubbles: true }));
-      // The rows of the number left go first; the new number's come with its first page.
-      const { at, seen } = await until(
-        () => {
-          const state = listState();
-          if (state.rows === 0) cleared = true;
-          return cleared && state.rows > 0 && !state.loading ? state : null;
-        },
-        limitMs,
-        `the rows of ${jid}`,
-      );
-      return { ms: at - t0, rows: seen.rows, loaded: seen.loaded };
+      noteCleared();
+      try {
+        const { at, seen } = await until(
+          () => {
+            const state = listState();
+            return cleared && state.rows > 0 && !state.loading ? state : null;
+          },
+          limitMs,
+          `the rows of ${jid}`,
+        );
+        return { ms: at - t0, rows: seen.rows, loaded: seen.loaded };
+      } finally {
+        observer.disconnect();
+      }
     },
 
     /** Moves the chat list to its top and waits two frames. */

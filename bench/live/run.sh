@@ -20,7 +20,8 @@ stop() {
 trap stop EXIT
 env -u PELASO_SIM_DEMO PELASO_SIM_PORT=0 node "$top/sim/src/main.js" >"$out/sim.log" &
 sim_pid=$!
-for _ in $(seq 200); do grep -q "sim listening on" "$out/sim.log" 2>/dev/null && break; sleep 0.05; done
+. "$top/scripts/wait-until.sh"
+wait_until "the simulator" "$out/sim.log" "$sim_pid" grep -q "sim listening on" "$out/sim.log" || exit 1
 url=$(sed -n 's/^sim listening on //p' "$out/sim.log" | head -n1)
 [ -n "$url" ] || { echo "the simulator did not start" >&2; exit 1; }
 

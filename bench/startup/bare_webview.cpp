@@ -8,8 +8,11 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include "platform/gtk/web_footprint.h"
 
 namespace {
 
@@ -58,9 +61,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool automation = argc > 2 && std::string_view(argv[2]) == "--automation";
+  // As the product does first thing: WebKit's machine-wide memory watcher stays off.
+  ::setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", 0);
   gtk_init(&argc, &argv);
 
-  WebKitWebContext* context = webkit_web_context_get_default();
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(nullptr);
+  WebKitWebContext* context = pelaso::platform::gtk::makeLeanWebContext(data);
+  g_object_unref(data);
   webkit_web_context_register_uri_scheme(context, kScheme, &serveFile, argv[1], nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
@@ -80,6 +87,7 @@ int main(int argc, char** argv) {
   g_signal_connect(
       createdView, "close",
       G_CALLBACK(+[](WebKitWebView*, gpointer w) { gtk_widget_destroy(GTK_WIDGET(w)); }), window);
+  pelaso::platform::gtk::limitFootprint(webkit_web_view_get_settings(createdView));
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(createdView));
   webkit_web_view_load_uri(createdView, kPage);
   gtk_widget_show_all(window);

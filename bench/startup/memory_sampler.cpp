@@ -3,7 +3,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/window/support/proc.h"
+#include "tests/support/process.h"
 
 namespace pelaso::bench {
 namespace {

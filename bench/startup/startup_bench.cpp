@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench/startup/memory_sampler.h"
+#include "tests/support/ports.h"
 #include "tests/window/support/app_sandbox.h"
-#include "tests/window/support/free_port.h"
 #include "tests/window/support/webdriver.h"
 
 namespace pelaso::bench {

@@ -1,9 +1,8 @@
 // The host in browser mode: it serves the page and its bridge on a loopback port and prints the
 // page's address, secret included, as its first line.
 import { HOST_BINARY } from "./config.js";
+import { START_LIMIT_MS } from "./poll.js";
 import { launch } from "./processes.js";
-
-const START_LIMIT_MS = 30_000;
 
 export async function startBrowserHost(dirs) {
   const child = launch("host", HOST_BINARY, ["--serve", "0"], { ...process.env, ...dirs.env });

@@ -5,12 +5,11 @@ import { mkdirSync } from "node:fs";
 import path from "node:path";
 import { promisify } from "node:util";
 import { TOP } from "./config.js";
-import { waitFor } from "./poll.js";
+import { START_LIMIT_MS, waitFor } from "./poll.js";
 import { launch } from "./processes.js";
 
 const run = promisify(execFile);
 const BUS_CONFIG = path.join(TOP, "scripts", "dbus-session.conf");
-const START_LIMIT_MS = 20_000;
 
 /** Starts the bus and the keyring under `root`; answers {env, stop()} for the host's process. */
 export async function startPrivateKeyring(root) {

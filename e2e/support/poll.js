@@ -1,6 +1,8 @@
 // Waiting for a condition: ask again until it holds, and fail with what was last seen when the
 // (generous) limit runs out. Nothing here measures how long a step took.
 export const WAIT_LIMIT_MS = 30_000;
+/** The limit for a program to start (a busy machine with a cold cache may take long). */
+export const START_LIMIT_MS = 60_000;
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 

@@ -1,8 +1,7 @@
 // The simulator as its own process, on the port the host was built to reach, and its control API.
 import { SIM_MAIN, servicePort } from "./config.js";
+import { START_LIMIT_MS } from "./poll.js";
 import { launch } from "./processes.js";
-
-const START_LIMIT_MS = 20_000;
 
 // `port`: where it listens; by default the host's service port (0: any free port, for a test
 // that puts its own proxy on the host's port).

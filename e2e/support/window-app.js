@@ -2,7 +2,7 @@
 // loopback port, and WebKitWebDriver attached to it (the driver does not start the app itself).
 import { createServer } from "node:net";
 import { HOST_BINARY, WEBDRIVER } from "./config.js";
-import { waitFor } from "./poll.js";
+import { START_LIMIT_MS, waitFor } from "./poll.js";
 import { launch } from "./processes.js";
 import { DEMO_PASSWORD } from "./screens.js";
 import { openSession } from "./webdriver.js";
@@ -34,7 +34,7 @@ async function startDriver(target) {
       if (driver.exit) throw new Error(driver.describeExit());
       return (await fetch(`${url}/status`, { signal: AbortSignal.timeout(2_000) })).ok;
     },
-    { what: "WebKitWebDriver to answer" },
+    { what: "WebKitWebDriver to answer", limit: START_LIMIT_MS },
   );
   return { driver, url };
 }
@@ -79,7 +79,7 @@ export function waitForDesktopPage(session) {
       session.execute(`
         const transport = document.getElementById("bridge-transport");
         return document.readyState === "complete" && transport?.textContent === "desktop";`),
-    { what: "the page in the window with the desktop bridge" },
+    { what: "the page in the window with the desktop bridge", limit: START_LIMIT_MS },
   );
 }
 

@@ -18,6 +18,14 @@ async function openAutomation(page) {
   await page.getByRole("heading", { name: "Otomasi", level: 1 }).waitFor();
 }
 
+/** Whether the element is on screen and not covered: its middle point hits it. */
+function inView(locator) {
+  return locator.evaluate((el) => {
+    const r = el.getBoundingClientRect();
+    return el.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2));
+  });
+}
+
 /** The flows the service holds now, read with the owner's own sign-in. */
 async function serviceFlows(sim) {
   const auth = await fetch(`${sim.url}/api/auth/authenticate`, {
@@ -84,6 +92,18 @@ describe("automation", () => {
     await check.getByLabel("Jika tidak, lanjut ke").focus();
     await check.getByLabel("Jika tidak, lanjut ke").selectOption({ label: "Langkah berikutnya" });
     await page.getByText("Belum disimpan", { exact: true }).waitFor();
+
+    // A deletion far down the editor: its notice stands where the step was, in view, with the
+    // keyboard on "Urungkan"; undoing brings back the step and the jump to it.
+    await page.getByRole("button", { name: "Hapus langkah 5" }).click();
+    const notice = page.getByRole("status").filter({ hasText: "Langkah 5 dihapus." });
+    await notice.waitFor();
+    assert.equal(await inView(notice), true, "the undo notice is in view");
+    const undo = notice.getByRole("button", { name: "Urungkan" });
+    assert.equal(await undo.evaluate((b) => b === document.activeElement), true);
+    await page.keyboard.press("Enter");
+    await notice.waitFor({ state: "detached" });
+    assert.equal(await page.locator("[data-node]").count(), 5);
 
     // Try it as a customer would, before saving.
     const sim = page.locator("section.sim");

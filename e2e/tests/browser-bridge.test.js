@@ -3,31 +3,9 @@
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
 import { describe, test } from "node:test";
+import { bridgeUrl, exchange } from "../support/bridge-exchange.js";
 import { useBrowserSuite } from "../support/browser-suite.js";
 import { rawRequest } from "../support/raw-http.js";
-
-// Runs in the page: sends every message on one socket to the bridge and collects the answers by
-// id; "refused" when the socket never opens.
-function exchange([url, messages]) {
-  return new Promise((resolve) => {
-    const answers = {};
-    const socket = new WebSocket(url);
-    let opened = false;
-    socket.onopen = () => {
-      opened = true;
-      for (const message of messages) socket.send(JSON.stringify(message));
-      if (messages.length === 0) socket.close();
-    };
-    socket.onmessage = (event) => {
-      const answer = JSON.parse(event.data);
-      answers[answer.id] = answer;
-      if (Object.keys(answers).length === messages.length) socket.close();
-    };
-    socket.onclose = () => resolve(opened ? answers : "refused");
-  });
-}
-
-const bridgeUrl = (host) => `ws://127.0.0.1:${host.port}/__bridge`;
 
 describe("browser mode: bridge protocol", () => {
   const suite = useBrowserSuite("bridge");
@@ -89,84 +67,142 @@ describe("browser mode: bridge protocol", () => {
 describe("browser mode: who may use the port", () => {
   const suite = useBrowserSuite("guard");
 
-  // The cookie the entry address hands out, checked on the way.
-  async function admissionCookie(host) {
-    const entry = new URL(host.entryUrl);
-    const res = await rawRequest(host.port, `/?${entry.searchParams}`, { Host: entry.host });
-    assert.equal(res.status, 303);
-    // Back to the page without the secret in the address.
-    assert.equal(new URL(res.headers.location, host.origin).href, `${host.origin}/`);
-    const cookie = res.headers["set-cookie"]?.[0] ?? "";
-    assert.match(cookie, /HttpOnly/);
-    return cookie.split(";")[0];
-  }
-
-  test("only the page's own address with the cookie reaches the page and the bridge", async () => {
+  test("only the page's own address with the secret reaches the page, its media and the bridge", async () => {
     const host = suite.host;
     const own = `127.0.0.1:${host.port}`;
-    const cookie = await admissionCookie(host);
     const origin = `http://${own}`;
+    const secret = `k=${host.secret}`;
+    const foreign = `pelaso.example:${host.port}`;
+    const media = "/api/wa/media/none.jpg";
     const cases = [
-      { what: "page", path: "/", headers: { Host: own, Cookie: cookie }, status: 200 },
-      { what: "page without cookie", path: "/", headers: { Host: own }, status: 403 },
-      { what: "page, wrong secret", path: "/?k=0123", headers: { Host: own }, status: 403 },
+      { what: "page", path: `/?${secret}`, headers: { Host: own }, status: 200 },
       {
-        what: "page, foreign Host",
-        path: "/",
-        headers: { Host: `pelaso.example:${host.port}`, Cookie: cookie },
+        what: "page by name",
+        path: `/index.html?a=1&${secret}`,
+        headers: { Host: own },
+        status: 200,
+      },
+      { what: "page without the secret", path: "/", headers: { Host: own }, status: 403 },
+      { what: "page, wrong secret", path: "/?k=0123", headers: { Host: own }, status: 403 },
+      { what: "page, foreign Host", path: `/?${secret}`, headers: { Host: foreign }, status: 403 },
+      // The page's code: the same bytes as the executable's, for anyone who names the port.
+      { what: "a file of the page", path: "/favicon.svg", headers: { Host: own }, status: 200 },
+      { what: "file, foreign Host", path: "/favicon.svg", headers: { Host: foreign }, status: 403 },
+      { what: "media without the secret", path: media, headers: { Host: own }, status: 403 },
+      {
+        what: "media, an old admission cookie",
+        path: media,
+        headers: { Host: own, Cookie: `pelaso_k=${host.secret}` },
         status: 403,
       },
       {
-        what: "entry address, foreign Host",
-        path: `/?k=${host.secret}`,
-        headers: { Host: `pelaso.example:${host.port}` },
+        what: "media from the page",
+        path: media,
+        headers: { Host: own, Referer: host.entryUrl },
+        notStatus: 403,
+      },
+      {
+        what: "media, Referer of another port",
+        path: media,
+        headers: { Host: own, Referer: `http://127.0.0.1:1/?${secret}` },
         status: 403,
       },
       {
         what: "bridge",
-        path: "/__bridge",
-        headers: { Host: own, Origin: origin, Cookie: cookie },
+        path: `/__bridge?${secret}`,
+        headers: { Host: own, Origin: origin },
         upgrade: true,
         status: 101,
       },
       {
-        what: "bridge without cookie",
+        what: "bridge without the secret",
         path: "/__bridge",
-        headers: { Host: own, Origin: origin },
+        headers: { Host: own, Origin: origin, Referer: host.entryUrl },
         upgrade: true,
         status: 403,
       },
       {
         what: "bridge without Origin",
-        path: "/__bridge",
-        headers: { Host: own, Cookie: cookie },
+        path: `/__bridge?${secret}`,
+        headers: { Host: own },
         upgrade: true,
         status: 403,
       },
       {
         what: "bridge from another origin",
-        path: "/__bridge",
-        headers: { Host: own, Origin: "http://127.0.0.1:1", Cookie: cookie },
+        path: `/__bridge?${secret}`,
+        headers: { Host: own, Origin: "http://127.0.0.1:1" },
         upgrade: true,
         status: 403,
       },
       {
         what: "bridge, foreign Host",
-        path: "/__bridge",
-        headers: { Host: `pelaso.example:${host.port}`, Origin: origin, Cookie: cookie },
+        path: `/__bridge?${secret}`,
+        headers: { Host: foreign, Origin: origin },
         upgrade: true,
         status: 403,
       },
     ];
-    for (const { what, path, headers, upgrade, status } of cases) {
+    for (const { what, path, headers, upgrade, status, notStatus } of cases) {
       const res = await rawRequest(host.port, path, headers, { upgrade });
-      assert.equal(res.status, status, what);
+      if (notStatus) assert.notEqual(res.status, notStatus, what);
+      else assert.equal(res.status, status, what);
+      if (res.status === 403) assert.equal(res.headers.connection, "close", what);
+      assert.equal(res.headers["set-cookie"], undefined, what);
     }
   });
 
+  test("the page's own requests carry the secret, and only to its own port", async () => {
+    const page = await suite.openPage();
+    const statuses = await page.evaluate(async (media) => {
+      const plain = await fetch(media);
+      const bare = await fetch(media, { referrerPolicy: "no-referrer" });
+      return { plain: plain.status, bare: bare.status };
+    }, "/api/wa/media/none.jpg");
+    assert.notEqual(statuses.plain, 403, "the page's request");
+    assert.equal(statuses.bare, 403, "the same request without the page's address");
+  });
+
+  test("another server on loopback that the same browser visits never sees the secret", async (t) => {
+    const seen = [];
+    const other = createServer((req, res) => {
+      seen.push({ url: req.url, headers: req.headers });
+      res.setHeader("Content-Type", "text/html");
+      res.end('<!doctype html><title>other</title><img src="/pixel.png">');
+    });
+    await new Promise((resolve) => other.listen(0, "127.0.0.1", resolve));
+    t.after(() => {
+      other.closeAllConnections();
+      other.close();
+    });
+    const otherOrigin = `http://127.0.0.1:${other.address().port}`;
+
+    // The page runs and talks to its host first, as a developer's does.
+    const page = await suite.openPage();
+    const answers = await page.evaluate(exchange, [
+      bridgeUrl(suite.host),
+      [{ id: 1, method: "Boot", args: [] }],
+    ]);
+    assert.equal(answers[1]?.ok, true, JSON.stringify(answers));
+    // Then the same browser visits the other server: in another tab, and from the page itself.
+    const tab = await suite.context.newPage();
+    await tab.goto(`${otherOrigin}/tab`);
+    await page.goto(`${otherOrigin}/from-the-page`);
+    await page.goBack();
+    await page.evaluate((url) => fetch(url, { mode: "no-cors" }).catch(() => {}), otherOrigin);
+
+    assert.ok(seen.some((r) => r.url === "/tab") && seen.some((r) => r.url === "/from-the-page"));
+    for (const request of seen) {
+      assert.ok(!JSON.stringify(request).includes(suite.host.secret), JSON.stringify(request));
+      assert.equal(request.headers.cookie, undefined, request.url);
+    }
+    const cookies = await suite.context.cookies();
+    assert.deepEqual(cookies, [], "the browser keeps no cookie for the host");
+  });
+
   test("a page of another origin in the same browser cannot open the bridge", async (t) => {
-    // Another web server on loopback is the same site to the browser, so the admission cookie
-    // travels with its requests: only the Origin check stands in the way.
+    // Another web server on loopback: even a page of it that knew the secret is stopped by the
+    // Origin check.
     const other = createServer((_, res) => res.end("<!doctype html><title>other</title>"));
     await new Promise((resolve) => other.listen(0, "127.0.0.1", resolve));
     t.after(() => {

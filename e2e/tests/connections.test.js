@@ -22,6 +22,53 @@ function readQr(dataUrl) {
   return { text: code?.data ?? null, width: png.width };
 }
 
+/**
+ * What is wrong with the lines of a text element as drawn, inside what its clipping boxes
+ * (itself and its ancestors) leave visible: a line running past a side, a line cut by the
+ * bottom edge, more than `maxLines` lines shown, a line under one of `covers` (the arrows).
+ */
+async function lineFaults(text, { covers = null, maxLines = Infinity } = {}) {
+  const boxes = covers
+    ? await covers.evaluateAll((els) => els.map((el) => el.getBoundingClientRect().toJSON()))
+    : [];
+  return text.evaluate(
+    (el, { boxes, maxLines }) => {
+      const clip = { left: -Infinity, right: Infinity, bottom: Infinity };
+      for (let box = el; box; box = box.parentElement) {
+        if (getComputedStyle(box).overflow === "visible") continue;
+        const r = box.getBoundingClientRect();
+        clip.left = Math.max(clip.left, r.left);
+        clip.right = Math.min(clip.right, r.right);
+        clip.bottom = Math.min(clip.bottom, r.bottom);
+      }
+      const faults = [];
+      const range = document.createRange();
+      range.selectNodeContents(el);
+      const drawn = [...range.getClientRects()].filter(
+        (line) => line.width > 0 && line.top < clip.bottom - 1,
+      );
+      for (const line of drawn) {
+        const at = Math.round(line.top);
+        if (line.left < clip.left - 1 || line.right > clip.right + 1)
+          faults.push(`past a side at ${at}`);
+        if (line.bottom > clip.bottom + 1) faults.push(`cut at ${at}`);
+        const under = boxes.some(
+          (b) =>
+            line.left < b.right &&
+            line.right > b.left &&
+            line.top < b.bottom &&
+            line.bottom > b.top,
+        );
+        if (under) faults.push(`under a button at ${at}`);
+      }
+      const rows = new Set(drawn.map((line) => Math.round(line.top))).size;
+      if (rows > maxLines) faults.push(`${rows} lines shown`);
+      return faults;
+    },
+    { boxes, maxLines },
+  );
+}
+
 async function confirm(page, title, button) {
   const dialog = page.getByRole("dialog", { name: title });
   await dialog.getByRole("button", { name: button, exact: true }).click();
@@ -50,6 +97,11 @@ describe("connections and the story feed", () => {
     // The phone reads the code on screen: the number appears connected while the dialog is open.
     await sim.control("POST", "pairing/scan", { qr: shown.text, phone: PAIRED.split("@")[0] });
     await row(PAIRED).getByText("Terhubung").waitFor();
+    // The dialog says so too: no countdown beside a spent code, no offer of a new one.
+    await dialog.getByRole("status").getByText("Terhubung", { exact: true }).waitFor();
+    assert.equal(await dialog.getByRole("timer").count(), 0);
+    assert.equal(await image.count(), 0);
+    assert.equal(await dialog.getByRole("button", { name: "Minta kode baru" }).count(), 0);
     await dialog.getByRole("button", { name: "Tutup" }).click();
     await dialog.waitFor({ state: "detached" });
 
@@ -142,6 +194,38 @@ describe("connections and the story feed", () => {
     await card.getByText(/Panggilan terakhir: .+ — Terkirim ke \+6281234567890/).waitFor();
   });
 
+  test("a story's long text stays in its tile: wrapped, and clamped to whole lines", async () => {
+    const { page, sim } = suite;
+    const rows = (n) => Array.from({ length: n }, (_, i) => `Baris ${i + 1} promo`);
+    const stories = [
+      // One unbroken word wider than a tile, then more lines than a tile shows.
+      ["Toko Panjang", "6281377778888", ["Diskonbesarbesaranhariinisaja".repeat(3), ...rows(12)]],
+      ["Toko Baris", "6281377779999", rows(12)],
+    ];
+    for (const [name, phone, lines] of stories) {
+      await sim.control("POST", "stories", {
+        device_jid: SHOP,
+        kind: "text",
+        text: lines.join("\n"),
+        sender_phone: phone,
+        sender_name: name,
+      });
+    }
+    await goTo(page, "Story Kontak");
+    const section = page.getByRole("region", { name: "Story Kontak" });
+    for (const [name] of stories) {
+      const tile = section.getByRole("button", { name: `Lihat story ${name}` });
+      await tile.waitFor();
+      assert.deepEqual(await lineFaults(tile.locator(".text"), { maxLines: 6 }), [], name);
+    }
+    // The viewer wraps it too, clear of its arrows.
+    await section.getByRole("button", { name: "Lihat story Toko Panjang" }).click();
+    const words = section.locator(".viewer .stage .text");
+    await words.getByText("Baris 12 promo", { exact: false }).waitFor();
+    const arrows = section.locator(".viewer .stage").getByRole("button");
+    assert.deepEqual(await lineFaults(words, { covers: arrows }), []);
+  });
+
   test("an agent watches a contact's stories and answers one privately", async () => {
     const { page, sim } = suite;
     await goTo(page, "Story Kontak");
@@ -152,10 +236,11 @@ describe("connections and the story feed", () => {
     await section.getByRole("button", { name: "Lihat story Pak Joko" }).click();
     await stage.locator("video").waitFor();
     await page.keyboard.press("ArrowRight");
-    await stage
-      .getByRole("alert")
+    const lost = stage.getByRole("alert");
+    await lost
       .getByText("Media story ini tidak tersedia lagi di WhatsApp", { exact: false })
       .waitFor();
+    assert.deepEqual(await lineFaults(lost, { covers: stage.getByRole("button") }), []);
     await page.keyboard.press("ArrowRight");
     await section.getByText("Nomor disembunyikan WhatsApp", { exact: false }).waitFor();
     await section

@@ -100,6 +100,58 @@ describe("contacts, team chat and notifications", () => {
     await inboxView(page).paneFor(name).waitFor();
   });
 
+  test("a 150-character name is cut short in the table; the row's actions stay in the window", async () => {
+    const page = suite.page;
+    await page.setViewportSize({ width: 1280, height: 860 });
+    const name =
+      `Toko Grosir Batik dan Kain Tenun ${"Sumber".repeat(10)}Rejeki Makmur Sentosa Jaya Abadi Selamanya`.padEnd(
+        150,
+        "X",
+      );
+    assert.equal(name.length, 150);
+    await asUser(suite.sim, PEOPLE.owner.email, "PUT", "/api/org/contacts", {
+      phone: "6281277700150",
+      name,
+      email: `${"pelanggan.setia.".repeat(6)}toko@contoh.co.id`,
+      company: "Perusahaan ".repeat(13).trim(),
+      tags: ["grosir-batik-tulis-dan-cap-seluruh-nusantara-tanpa-batas"],
+    });
+    await goTo(page, "Kontak");
+    const screen = page.getByRole("region", { name: "Kontak" });
+    await screen.getByRole("searchbox", { name: "Cari kontak" }).fill("6281277700150");
+    const rows = screen.locator("tbody tr");
+    await waitForRows(rows, 1);
+    const row = rows.first();
+    const viewport = page.viewportSize();
+    for (const action of ["Buka chat", "Ubah", "Hapus"]) {
+      const button = await row.getByRole("button", { name: action }).boundingBox();
+      assert.ok(
+        button.x >= 0 && button.x + button.width <= viewport.width,
+        `"${action}" at x=${button.x}..${button.x + button.width} in a ${viewport.width}px window`,
+      );
+    }
+    // The table does not run past its frame.
+    const wrap = await screen
+      .locator(".table-wrap")
+      .evaluate((el) => [el.scrollWidth, el.clientWidth]);
+    assert.ok(wrap[0] <= wrap[1], `the table is ${wrap[0]}px in a ${wrap[1]}px frame`);
+    // The whole name stays within reach: on hover (title) and for readers (the text itself).
+    const shown = row.locator("[title]", { hasText: name.slice(0, 20) }).first();
+    assert.equal(await shown.getAttribute("title"), name);
+    assert.equal((await shown.textContent()).trim(), name);
+    const box = await shown.boundingBox();
+    assert.ok(box.width < 600, `the name takes ${box.width}px`);
+
+    await page.screenshot({ path: artifactPath("contacts-team contacts long name") });
+    await row.getByRole("button", { name: "Hapus" }).click();
+    await page
+      .getByRole("dialog", { name: "Hapus kontak" })
+      .getByRole("button", { name: "Hapus" })
+      .click();
+    await screen.getByText("Tidak ada kontak yang cocok.").waitFor();
+    await page.setViewportSize({ width: 1400, height: 900 });
+  });
+
   test("a contact form open while the organisation changes asks first and saves nowhere else", async () => {
     const page = suite.page;
     const view = shell(page);

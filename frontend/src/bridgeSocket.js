@@ -1,6 +1,9 @@
 // Browser transport: the page served by the host over loopback HTTP (development and the
-// end-to-end tests) talks to the host through one WebSocket. The host set the cookie that
-// authenticates the socket when it served the page, so nothing here deals with secrets.
+// end-to-end tests) talks to the host through one WebSocket. The page was opened at an address
+// holding the host's per-run secret (?k=...) and keeps it there: the socket's address carries it
+// too, and the browser sends the page's address (with it) along with the page's own requests for
+// pictures and files. The secret is never a cookie, which every other server on 127.0.0.1 would
+// receive.
 //
 // Messages are JSON text:
 //   page -> host  {id, method, args}      a call
@@ -15,10 +18,14 @@ export const NO_HOST = "host tidak tersedia";
 export const RECONNECT_FIRST_MS = 500;
 export const RECONNECT_MAX_MS = 5000;
 
-/** The bridge socket's address on the host that served the page. */
+export const SECRET_PARAM = "k";
+
+/** The bridge socket's address on the host that served the page, with the page's secret. */
 export function socketUrl(location) {
   const scheme = location.protocol === "https:" ? "wss:" : "ws:";
-  return `${scheme}//${location.host}/__bridge`;
+  const secret = new URLSearchParams(location.search).get(SECRET_PARAM);
+  const query = secret === null ? "" : `?${SECRET_PARAM}=${encodeURIComponent(secret)}`;
+  return `${scheme}//${location.host}/__bridge${query}`;
 }
 
 /**

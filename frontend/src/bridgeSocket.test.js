@@ -1,5 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { RECONNECT_FIRST_MS, RECONNECT_MAX_MS, createSocketTransport } from "./bridgeSocket.js";
+import {
+  RECONNECT_FIRST_MS,
+  RECONNECT_MAX_MS,
+  createSocketTransport,
+  socketUrl,
+} from "./bridgeSocket.js";
 
 // A WebSocket whose far end the test plays: it records what the page sends and lets the
 // test open, answer and drop the connection.
@@ -186,4 +191,20 @@ describe("bridge in browser mode", () => {
     expect(seen).toHaveBeenCalledWith(true);
     await expect(boot).rejects.toThrow("metode tidak dikenal: Boot");
   });
+});
+
+describe("socketUrl", () => {
+  it.each([
+    ["http:", "127.0.0.1:4100", "?k=abc123", "ws://127.0.0.1:4100/__bridge?k=abc123"],
+    ["http:", "127.0.0.1:4100", "?a=1&k=abc123&b=2", "ws://127.0.0.1:4100/__bridge?k=abc123"],
+    ["http:", "localhost:4100", "?k=a%2Bb", "ws://localhost:4100/__bridge?k=a%2Bb"],
+    ["https:", "127.0.0.1:4100", "?k=abc123", "wss://127.0.0.1:4100/__bridge?k=abc123"],
+    // Opened without the secret: the host refuses the socket, and nothing is made up here.
+    ["http:", "127.0.0.1:4100", "", "ws://127.0.0.1:4100/__bridge"],
+  ])(
+    "a page on %s//%s with the query %j reaches its bridge at %s",
+    (protocol, host, search, socket) => {
+      expect(socketUrl({ protocol, host, search })).toBe(socket);
+    },
+  );
 });

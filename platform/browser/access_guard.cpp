@@ -19,12 +19,6 @@ std::vector<std::string_view> split(std::string_view text, char sep) {
   }
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 AccessGuard::AccessGuard(std::string secret, int port) : secret_(std::move(secret)), port_(port) {
@@ -50,47 +44,60 @@ bool AccessGuard::matchesSecret(std::string_view value) const {
   return diff == 0;
 }
 
-AccessGuard::Decision AccessGuard::check(std::string_view host, std::string_view origin,
-                                         std::string_view cookies, std::string_view path,
-                                         std::string_view query, bool bridge) const {
-  if (!hostAllowed(host)) return {};
-  if (bridge ? !originAllowed(origin) : (!origin.empty() && !originAllowed(origin))) return {};
-
-  if (!bridge && !query.empty()) {
-    std::string rest;
-    bool admitted = false;
-    for (auto pair : split(query, '&')) {
-      const auto eq = pair.find('=');
-      if (pair.substr(0, eq) == kSecretParam && eq != std::string_view::npos &&
-          matchesSecret(pair.substr(eq + 1))) {
-        admitted = true;
-        continue;
-      }
-      if (!rest.empty()) rest += '&';
-      rest += pair;
-    }
-    if (admitted) {
-      return {Verdict::setCookieAndRedirect,
-              std::string(path) + (rest.empty() ? "" : "?" + rest)};
-    }
-  }
-  for (auto pair : split(cookies, ';')) {
-    pair = trim(pair);
+bool AccessGuard::queryHasSecret(std::string_view query) const {
+  for (auto pair : split(query, '&')) {
     const auto eq = pair.find('=');
-    if (eq != std::string_view::npos && pair.substr(0, eq) == kCookieName &&
+    if (eq != std::string_view::npos && pair.substr(0, eq) == kSecretParam &&
         matchesSecret(pair.substr(eq + 1))) {
-      return {Verdict::allow, {}};
+      return true;
     }
   }
-  return {};
+  return false;
 }
 
-std::string AccessGuard::cookie() const {
-  return std::string(kCookieName) + "=" + secret_ + "; Path=/; HttpOnly; SameSite=Strict";
+// A page address of this very port whose query holds the secret ("#..." never reaches a server).
+bool AccessGuard::refererHasSecret(std::string_view referer) const {
+  const std::string port = ":" + std::to_string(port_) + "/";
+  for (std::string_view origin : {"http://127.0.0.1", "http://localhost"}) {
+    const std::string prefix = std::string(origin) + port;
+    if (referer.substr(0, prefix.size()) != prefix) continue;
+    const auto question = referer.find('?');
+    return question != std::string_view::npos && queryHasSecret(referer.substr(question + 1));
+  }
+  return false;
+}
+
+bool AccessGuard::allows(Target target, std::string_view host, std::string_view origin,
+                         std::string_view referer, std::string_view query) const {
+  if (!hostAllowed(host)) return false;
+  if (target == Target::bridge ? !originAllowed(origin)
+                               : (!origin.empty() && !originAllowed(origin))) {
+    return false;
+  }
+  switch (target) {
+    case Target::file:
+      return true;
+    case Target::page:
+    case Target::bridge:
+      return queryHasSecret(query);
+    case Target::service:
+      return queryHasSecret(query) || refererHasSecret(referer);
+  }
+  return false;
 }
 
 std::string AccessGuard::entryUrl() const {
   return "http://127.0.0.1:" + std::to_string(port_) + "/?" + kSecretParam + "=" + secret_;
+}
+
+std::string withoutSecret(std::string_view query) {
+  std::string rest;
+  for (auto pair : split(query, '&')) {
+    if (pair.substr(0, pair.find('=')) == kSecretParam) continue;
+    if (!rest.empty()) rest += '&';
+    rest += pair;
+  }
+  return rest;
 }
 
 std::string randomSecret() {

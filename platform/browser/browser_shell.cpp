@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/bounded_pool.h"
 #include "platform/browser/access_guard.h"
 #include "platform/browser/streamed_response.h"
 #include "platform/content_policy.h"
 #include "platform/embedded_assets.h"
+#include "platform/glib/connection_guard.h"
 #include "platform/glib/main_thread.h"
-#include "platform/bounded_pool.h"
 #include "platform/media_answer.h"
 
 namespace pelaso::platform {
@@ -74,25 +75,20 @@ class BrowserShell final : public Shell, public ShellContext {
     for (auto* conn : ready_) soup_websocket_connection_send_text(conn, frame.c_str());
   }
 
-  bool admit(SoupServerMessage* msg, const char* path, bool bridge) {
+  // Refuses (403, and the connection ends) what the guard does not let in.
+  bool admit(SoupServerMessage* msg, AccessGuard::Target target) {
     GUri* uri = soup_server_message_get_uri(msg);
     const char* query = g_uri_get_query(uri);
-    auto decision = guard_->check(header(msg, "Host"), header(msg, "Origin"),
-                                  header(msg, "Cookie"), path, query ? query : "", bridge);
-    switch (decision.verdict) {
-      case AccessGuard::Verdict::allow:
-        return true;
-      case AccessGuard::Verdict::setCookieAndRedirect: {
-        auto* out = soup_server_message_get_response_headers(msg);
-        soup_message_headers_append(out, "Set-Cookie", guard_->cookie().c_str());
-        soup_server_message_set_redirect(msg, 303, decision.location.c_str());
-        return false;
-      }
-      case AccessGuard::Verdict::forbid:
-        soup_server_message_set_status(msg, 403, nullptr);
-        soup_server_message_set_response(msg, "text/plain", SOUP_MEMORY_STATIC, "forbidden", 9);
-        return false;
+    auto* out = soup_server_message_get_response_headers(msg);
+    // Requests to other origins never carry the page's address, and with it the secret.
+    soup_message_headers_replace(out, "Referrer-Policy", "same-origin");
+    if (guard_->allows(target, header(msg, "Host"), header(msg, "Origin"), header(msg, "Referer"),
+                       query ? query : "")) {
+      return true;
     }
+    glib::ConnectionGuard::closeAfterAnswer(msg);
+    soup_server_message_set_status(msg, 403, nullptr);
+    soup_server_message_set_response(msg, "text/plain", SOUP_MEMORY_STATIC, "forbidden", 9);
     return false;
   }
 
@@ -112,30 +108,38 @@ class BrowserShell final : public Shell, public ShellContext {
 };
 
 void BrowserShell::serve(SoupServerMessage* msg, const char* path) {
-  if (!admit(msg, path, false)) return;
   const char* method = soup_server_message_get_method(msg);
   const bool readOnly = g_str_equal(method, "GET") || g_str_equal(method, "HEAD");
-  if (readOnly) {
-    if (const EmbeddedFile* file = findEmbedded(path)) {
-      soup_server_message_set_status(msg, 200, nullptr);
-      soup_server_message_set_response(msg, std::string(file->mime).c_str(), SOUP_MEMORY_STATIC,
-                                       file->bytes.data(), file->bytes.size());
-      auto* out = soup_server_message_get_response_headers(msg);
-      soup_message_headers_append(out, kContentPolicyHeader, contentPolicy_.c_str());
-      soup_message_headers_append(out, "X-Content-Type-Options", "nosniff");
-      return;
-    }
+  const EmbeddedFile* file = readOnly ? findEmbedded(path) : nullptr;
+  const std::string_view name = path;
+  const auto target = file == nullptr                        ? AccessGuard::Target::service
+                      : name == "/" || name == "/index.html" ? AccessGuard::Target::page
+                                                             : AccessGuard::Target::file;
+  if (!admit(msg, target)) return;
+  if (file != nullptr) {
+    soup_server_message_set_status(msg, 200, nullptr);
+    soup_server_message_set_response(msg, std::string(file->mime).c_str(), SOUP_MEMORY_STATIC,
+                                     file->bytes.data(), file->bytes.size());
+    auto* out = soup_server_message_get_response_headers(msg);
+    soup_message_headers_append(out, kContentPolicyHeader, contentPolicy_.c_str());
+    soup_message_headers_append(out, "X-Content-Type-Options", "nosniff");
+    return;
   }
   WebRequest request;
   request.method = method;
   GUri* uri = soup_server_message_get_uri(msg);
   request.target = g_uri_get_path(uri);
-  if (const char* q = g_uri_get_query(uri)) request.target += std::string("?") + q;
+  if (const char* q = g_uri_get_query(uri)) {
+    if (std::string rest = browser::withoutSecret(q); !rest.empty()) request.target += "?" + rest;
+  }
   soup_message_headers_foreach(
       soup_server_message_get_request_headers(msg),
       [](const char* name, const char* value, gpointer data) {
-        // The browser's cookie is ours, never the service's.
-        if (g_ascii_strcasecmp(name, "Cookie") == 0) return;
+        // The browser's cookies (of any server on 127.0.0.1) and the page's address (the secret)
+        // stay here.
+        if (g_ascii_strcasecmp(name, "Cookie") == 0 || g_ascii_strcasecmp(name, "Referer") == 0) {
+          return;
+        }
         static_cast<Headers*>(data)->emplace_back(name, value);
       },
       &request.headers);
@@ -153,14 +157,14 @@ void BrowserShell::serve(SoupServerMessage* msg, const char* path) {
 void BrowserShell::onSocket(SoupWebsocketConnection* conn) {
   soup_websocket_connection_set_max_incoming_payload_size(conn, 0);  // pasted files are large
   g_object_ref(conn);
-  g_signal_connect(conn, "message",
-                   G_CALLBACK(+[](SoupWebsocketConnection* c, gint type, GBytes* bytes,
-                                  gpointer self) {
-                     if (type == SOUP_WEBSOCKET_DATA_TEXT) {
-                       static_cast<BrowserShell*>(self)->onMessage(c, bytes);
-                     }
-                   }),
-                   this);
+  g_signal_connect(
+      conn, "message",
+      G_CALLBACK(+[](SoupWebsocketConnection* c, gint type, GBytes* bytes, gpointer self) {
+        if (type == SOUP_WEBSOCKET_DATA_TEXT) {
+          static_cast<BrowserShell*>(self)->onMessage(c, bytes);
+        }
+      }),
+      this);
   g_signal_connect(conn, "closed", G_CALLBACK(+[](SoupWebsocketConnection* c, gpointer self) {
                      static_cast<BrowserShell*>(self)->ready_.erase(c);
                      g_object_unref(c);
@@ -185,12 +189,13 @@ void BrowserShell::onMessage(SoupWebsocketConnection* conn, GBytes* bytes) {
   std::string id = parsed["id"].dump();
   g_object_ref(conn);
   auto reply = [conn, id](CallResult result) {
-    std::string frame = "{\"id\":" + id + ",\"ok\":" + (result.ok ? "true" : "false") +
-                        (result.ok ? ",\"value\":" + result.value
-                                   : ",\"error\":" + nlohmann::json(result.value).dump(
-                                                         -1, ' ', false,
-                                                         nlohmann::json::error_handler_t::replace)) +
-                        "}";
+    std::string frame =
+        "{\"id\":" + id + ",\"ok\":" + (result.ok ? "true" : "false") +
+        (result.ok ? ",\"value\":" + result.value
+                   : ",\"error\":" +
+                         nlohmann::json(result.value)
+                             .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) +
+        "}";
     runOnMain([conn, frame = std::move(frame)] {
       if (soup_websocket_connection_get_state(conn) == SOUP_WEBSOCKET_STATE_OPEN) {
         soup_websocket_connection_send_text(conn, frame.c_str());
@@ -215,8 +220,8 @@ std::optional<std::string> BrowserShell::run(const ShellOptions& options) {
   g_object_unref(address);
   g_object_unref(loopback);
   if (!listening) {
-    std::string text = std::string("cannot listen on 127.0.0.1:") + std::to_string(port_) + ": " +
-                       error->message;
+    std::string text =
+        std::string("cannot listen on 127.0.0.1:") + std::to_string(port_) + ": " + error->message;
     g_error_free(error);
     g_object_unref(server);
     return text;
@@ -226,8 +231,8 @@ std::optional<std::string> BrowserShell::run(const ShellOptions& options) {
   g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
   guard_ = std::make_unique<AccessGuard>(browser::randomSecret(), port);
   // The page reaches its bridge socket by either name the guard admits.
-  const std::string sockets = "ws://127.0.0.1:" + std::to_string(port) + " ws://localhost:" +
-                              std::to_string(port);
+  const std::string sockets =
+      "ws://127.0.0.1:" + std::to_string(port) + " ws://localhost:" + std::to_string(port);
   contentPolicy_ = pageContentPolicy(options.mediaOrigin, sockets);
 
   soup_server_add_handler(
@@ -239,8 +244,8 @@ std::optional<std::string> BrowserShell::run(const ShellOptions& options) {
   // Checked first; a refusal keeps the socket handler from accepting the handshake.
   soup_server_add_handler(
       server, kBridgePath,
-      +[](SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer self) {
-        static_cast<BrowserShell*>(self)->admit(msg, path, true);
+      +[](SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer self) {
+        static_cast<BrowserShell*>(self)->admit(msg, AccessGuard::Target::bridge);
       },
       this, nullptr);
   soup_server_add_websocket_handler(
@@ -249,6 +254,7 @@ std::optional<std::string> BrowserShell::run(const ShellOptions& options) {
           gpointer self) { static_cast<BrowserShell*>(self)->onSocket(conn); },
       this, nullptr);
 
+  auto connections = std::make_unique<glib::ConnectionGuard>(server, g_main_context_default());
   loop_ = g_main_loop_new(nullptr, FALSE);
   std::vector<guint> signals;
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
@@ -268,6 +274,7 @@ std::optional<std::string> BrowserShell::run(const ShellOptions& options) {
   if (options.onShutdown) options.onShutdown();
   for (guint s : signals) g_source_remove(s);
 
+  connections.reset();
   soup_server_disconnect(server);
   g_object_unref(server);
   g_main_loop_unref(loop_);

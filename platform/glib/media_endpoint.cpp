@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "platform/bounded_pool.h"
+#include "platform/glib/connection_guard.h"
 #include "platform/media_answer.h"
 
 namespace pelaso::platform::glib {
@@ -316,6 +318,7 @@ void MediaEndpoint::Impl::serve(SoupServerMessage* message) {
                         sameSecret(path.substr(1, secret.size()), secret) &&
                         path[secret.size() + 1] == '/';
   if (!admitted) {
+    ConnectionGuard::closeAfterAnswer(message);
     soup_server_message_set_status(message, 404, nullptr);
     soup_server_message_set_response(message, "text/plain; charset=utf-8", SOUP_MEMORY_STATIC,
                                      kNotFound, std::string_view(kNotFound).size());
@@ -371,12 +374,14 @@ void MediaEndpoint::Impl::run(std::promise<void>& ready) {
         static_cast<Impl*>(self)->serve(message);
       },
       this, nullptr);
+  auto guard = std::make_unique<ConnectionGuard>(server, registry.context);
   loop = g_main_loop_new(registry.context, FALSE);
   ready.set_value();
 
   g_main_loop_run(loop);
 
   registry.stop();
+  guard.reset();
   soup_server_disconnect(server);
   g_object_unref(server);
   g_main_loop_unref(loop);

@@ -5,7 +5,8 @@
 //   - name 127.0.0.1 and its port in the Host header (no other name can be made to reach it), and
 //   - start with this run's secret path prefix;
 // those go, without the prefix, to the handler on a bounded pool of workers (503 when it is
-// full). Everything else is 404.
+// full). Everything else is 404, and that answer ends its connection. Connections are bounded
+// (platform/glib/connection_guard.h): a client that hangs up or idles is let go.
 #pragma once
 
 #include <memory>

@@ -1,7 +1,11 @@
 #include "service/net/host_lookup.h"
 
+#ifdef _WIN32
+#include <ws2tcpip.h>
+#else
 #include <netdb.h>
 #include <sys/socket.h>
+#endif
 
 #include <cstring>
 #include <exception>

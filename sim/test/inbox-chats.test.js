@@ -295,4 +295,31 @@ describe("contacts", () => {
     );
     assert.deepEqual([unknown.name, unknown.stats.message_count], ["", 0]);
   });
+
+  test("a record past the field limits or with a number not in digits is refused at its field", async () => {
+    const owner = await inboxCaller(api);
+    const phone = "6281200000077";
+    const cases = [
+      [{ phone, name: "N".repeat(151) }, { name: ["Nama maksimal 150 karakter."] }],
+      [{ phone, company: "P".repeat(151) }, { company: ["Perusahaan maksimal 150 karakter."] }],
+      [
+        { phone, email: `${"e".repeat(140)}@contoh.co.id` },
+        { email: ["Email maksimal 150 karakter."] },
+      ],
+      [{ phone, notes: "c".repeat(5001) }, { notes: ["Catatan maksimal 5000 karakter."] }],
+      [{ phone: "0812 3456 7890" }, { phone: ["Nomor telepon harus 8–15 digit angka."] }],
+      [{ phone: "0812-3456-7890" }, { phone: ["Nomor telepon harus 8–15 digit angka."] }],
+      [{ phone: "6281234" }, { phone: ["Nomor telepon harus 8–15 digit angka."] }],
+    ];
+    for (const [body, errors] of cases) {
+      const answer = await owner.send("PUT", "/api/org/contacts", body);
+      assert.equal(answer.status, 422, JSON.stringify(body).slice(0, 60));
+      assert.deepEqual(answer.body.errors, errors);
+    }
+    // 150 characters, counted as characters (an emoji is one), are taken.
+    const full = await owner.data(
+      owner.send("PUT", "/api/org/contacts", { phone, name: "😀".repeat(150) }),
+    );
+    assert.equal([...full.name].length, 150);
+  });
 });

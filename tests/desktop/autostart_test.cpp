@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "platform/gtk/xdg_autostart.h"
-#include "tests/host/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/text_file.h"
 
 namespace pelaso {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/gtk/browser_launcher.h"
-#include "tests/host/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/text_file.h"
 
 namespace pelaso {

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/gtk/ayatana_tray.h"
 #include "tests/desktop/support/dbus_menu.h"
@@ -116,8 +117,10 @@ TEST_F(TrayTest, RegistersAnIconTitledPelasoChatWithTheMenu) {
   EXPECT_EQ(width, 64);
   EXPECT_EQ(height, 64);
 
-  const auto entries = menu->entries();
-  ASSERT_EQ(entries.size(), 4u);
+  // The menu's items are exported after the item itself: wait until all four are there.
+  std::vector<MenuEntry> entries;
+  ASSERT_TRUE(pumpUntil([&] { return (entries = menu->entries()).size() == 4; }))
+      << entries.size() << " menu entries";
   EXPECT_EQ(entries[0].label, "Buka Pelaso Chat");
   EXPECT_TRUE(entries[0].enabled);
   EXPECT_EQ(entries[1].label, "Relay: mati");

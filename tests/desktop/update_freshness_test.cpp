@@ -14,7 +14,6 @@
 namespace pelaso::test {
 namespace {
 
-const std::string kSignaturePath = std::string(kManifestPath) + ".sig";
 constexpr const char* kNow = "2027-01-10T12:00:00Z";
 
 class ManifestFreshness : public UpdaterTest {

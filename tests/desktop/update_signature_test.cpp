@@ -14,7 +14,6 @@
 namespace pelaso::test {
 namespace {
 
-const std::string kSignaturePath = std::string(kManifestPath) + ".sig";
 
 PeerReply textReply(std::string body) {
   PeerReply reply;

@@ -10,46 +10,29 @@
 #include "host/update/release.h"
 #include "service/error.h"
 #include "tests/desktop/support/release_server.h"
+#include "tests/support/wait_recorder.h"
 
 namespace pelaso::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-// Stands in for the 6-hour sleep: each wait records its interval and returns when the test
-// ticks, or false at once when stopped.
+// Stands in for the 6-hour sleep: each wait is recorded and lasts until the test releases it, or
+// ends at once when the watcher stops.
 class ManualClock {
  public:
   update::Wait wait() {
     return [this](std::chrono::milliseconds interval, std::stop_token stop) {
-      std::unique_lock lock(mu_);
-      intervals_.push_back(interval);
-      changed_.notify_all();
-      const std::size_t round = intervals_.size();
-      changed_.wait(lock, stop, [&] { return ticks_ >= round; });
-      return !stop.stop_requested();
+      return recorder_.wait(interval, stop);
     };
   }
-  void tick() {
-    std::lock_guard lock(mu_);
-    ++ticks_;
-    changed_.notify_all();
-  }
+  void tick() { recorder_.release(); }
   // Waits until the watcher sleeps for the n-th time (its n-th round is over).
-  bool waitForSleep(std::size_t n) {
-    std::unique_lock lock(mu_);
-    return changed_.wait_for(lock, 20s, [&] { return intervals_.size() >= n; });
-  }
-  std::vector<std::chrono::milliseconds> intervals() {
-    std::lock_guard lock(mu_);
-    return intervals_;
-  }
+  bool waitForSleep(std::size_t n) { return recorder_.waitForWaits(n); }
+  std::vector<std::chrono::milliseconds> intervals() const { return recorder_.waits(); }
 
  private:
-  std::mutex mu_;
-  std::condition_variable_any changed_;
-  std::vector<std::chrono::milliseconds> intervals_;
-  std::size_t ticks_ = 0;
+  WaitRecorder recorder_;
 };
 
 class WatchUpdates : public UpdaterTest {

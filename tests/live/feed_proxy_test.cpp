@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/live/live_fixture.h"
-#include "tests/live/support/ports.h"
 #include "tests/live/support/tiny_proxy.h"
 #include "tests/live/support/tls_terminator.h"
+#include "tests/support/ports.h"
 
 namespace pelaso::test {
 namespace {
@@ -81,13 +81,13 @@ TEST_F(Proxy, AnHttpsProxyWhoseCertificateIsNotTrustedCarriesNothing) {
 // instead of failing at every attempt.
 TEST_F(Proxy, AProxyOfAnotherKindIsSkipped) {
   makeFeeds({.environment = environment(
-                 {{"http_proxy", "socks5://127.0.0.1:" + std::to_string(unusedPort())}})});
+                 {{"http_proxy", "socks5://127.0.0.1:" + std::to_string(freeLoopbackPort())}})});
   startConnected();
   EXPECT_TRUE(feeds->isLive());
 }
 
 TEST_F(Proxy, NoProxyListGoesDirect) {
-  const std::string nobody = "http://127.0.0.1:" + std::to_string(unusedPort());
+  const std::string nobody = "http://127.0.0.1:" + std::to_string(freeLoopbackPort());
   makeFeeds({.environment =
                  environment({{"http_proxy", nobody}, {"no_proxy", "example.test, 127.0.0.1"}})});
   startConnected();

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "tests/live/support/event_log.h"
-#include "tests/live/support/ports.h"
+#include "tests/support/ports.h"
 
 namespace pelaso::test {
 namespace {

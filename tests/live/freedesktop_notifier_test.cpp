@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "live/desktop_alerts.h"
-#include "tests/live/support/child_process.h"
 #include "tests/live/support/event_log.h"
+#include "tests/support/process.h"
 
 namespace pelaso::test {
 namespace {
@@ -25,8 +25,10 @@ using namespace std::chrono_literals;
 class PrivateBus : public ::testing::Environment {
  public:
   void SetUp() override {
-    daemon_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-        "dbus-daemon", "--config-file=" PELASO_DBUS_CONFIG, "--nofork", "--print-address=1"});
+    daemon_ = std::make_unique<Process>(
+        Launch{.argv = {"dbus-daemon", "--config-file=" PELASO_DBUS_CONFIG, "--nofork",
+                        "--print-address=1"},
+               .captureStdout = true});
     const auto address = daemon_->readLine(kPatience);
     ASSERT_TRUE(address) << "dbus-daemon did not start";
     setenv("DBUS_SESSION_BUS_ADDRESS", address->c_str(), 1);
@@ -34,7 +36,7 @@ class PrivateBus : public ::testing::Environment {
   void TearDown() override { daemon_.reset(); }
 
  private:
-  std::unique_ptr<ChildProcess> daemon_;
+  std::unique_ptr<Process> daemon_;
 };
 
 // Runs the default main context, where the notifier's signal subscriptions are dispatched.
@@ -108,13 +110,13 @@ std::unique_ptr<platform::Notifier> makeNotifier() {
 class Notifications : public ::testing::Test {
  protected:
   void SetUp() override {
-    peer_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{PELASO_SYSTEM_PYTHON, PELASO_NOTIFICATION_PEER});
+    peer_ = std::make_unique<Process>(
+        Launch{.argv = {PELASO_SYSTEM_PYTHON, PELASO_NOTIFICATION_PEER}, .captureStdout = true});
     ASSERT_EQ(peer_->readLine(kPatience), "ready");
   }
 
   MainLoopThread loop_;
-  std::unique_ptr<ChildProcess> peer_;
+  std::unique_ptr<Process> peer_;
   std::unique_ptr<platform::Notifier> notifier = makeNotifier();
   live::DesktopAlerts alerts{*notifier};
 };

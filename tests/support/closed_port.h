@@ -1,6 +1,7 @@
 // A loopback port that refuses connections: bound but never listening, held for the object's life.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace pelaso::test {
@@ -17,7 +18,8 @@ class ClosedPort {
   std::string baseUrl() const;
 
  private:
-  int fd_ = -1;
+  struct Held;  // the socket, opened and bound
+  std::unique_ptr<Held> held_;
   unsigned short port_ = 0;
 };
 

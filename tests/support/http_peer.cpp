@@ -1,7 +1,12 @@
 #include "tests/support/http_peer.h"
 
 #include <strings.h>
+#ifdef _WIN32
+#include <winsock2.h>
+#define SHUT_RDWR SD_BOTH
+#else
 #include <sys/socket.h>
+#endif
 
 #include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
@@ -237,7 +242,17 @@ struct HttpPeer::Impl {
       std::lock_guard lock(mu);
       stopping = true;
       // Wakes the blocking accept and every blocking read.
+#ifdef _WIN32
+      // Windows does not end a blocking accept on a shut listening socket: a connection does.
+      {
+        asio::io_context waking;
+        tcp::socket knock(waking);
+        beast::error_code ignored;
+        knock.connect(acceptor.local_endpoint(ignored), ignored);
+      }
+#else
       ::shutdown(acceptor.native_handle(), SHUT_RDWR);
+#endif
       for (const auto& connection : connections) {
         if (connection->open) {
           ::shutdown(connection->socket.native_handle(), SHUT_RDWR);

@@ -1,19 +1,27 @@
-// The service simulator (sim/) as a real process on a free loopback port, for integration tests.
+// The service simulator (sim/) as a real process on a loopback port, for integration tests.
 #pragma once
 
-#include <sys/types.h>
-
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/support/process.h"
+
 namespace pelaso::test {
+
+struct SimOptions {
+  // 0: a free port of the simulator's choosing; else this one (e.g. the port the app was built
+  // to reach; tests that use it hold the CTest resource lock "service_port").
+  unsigned short port = 0;
+  // Served as the service's media when given.
+  std::filesystem::path mediaDir;
+};
 
 class SimProcess {
  public:
-  // Starts `node sim/src/main.js` and waits for its "sim listening on <url>" line.
-  SimProcess();
-  // Stops the simulator.
-  ~SimProcess();
+  // Starts `node sim/src/main.js` and waits for its "sim listening on <url>" line; throws
+  // std::runtime_error when it does not come.
+  explicit SimProcess(const SimOptions& options = {});
   SimProcess(const SimProcess&) = delete;
   SimProcess& operator=(const SimProcess&) = delete;
 
@@ -27,8 +35,7 @@ class SimProcess {
   nlohmann::json requests(const std::string& path) const;
 
  private:
-  pid_t pid_ = -1;
-  int out_ = -1;
+  Process process_;  // stopped, with the simulator, when the object goes
   std::string url_;
 };
 

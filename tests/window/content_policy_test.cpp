@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "tests/window/support/free_port.h"
+#include "tests/support/ports.h"
 #include "tests/window/support/webdriver.h"
 #include "tests/window/window_test.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/window/support/free_port.h"
+#include "tests/support/ports.h"
 #include "tests/window/support/webdriver.h"
 #include "tests/window/window_test.h"
 
@@ -58,16 +58,28 @@ TEST_F(FileDrop, DroppedFilesReachThePageAsLocalPaths) {
   }));
   ASSERT_TRUE(waitViewable(app));
 
-  Process source(Launch{.argv = {"/usr/bin/python3", PELASO_DRAG_SOURCE, "1300", "100",
-                                 fileUri(file)},
-                        .captureStdout = true});
+  Process source(
+      Launch{.argv = {"/usr/bin/python3", PELASO_DRAG_SOURCE, "1300", "100", fileUri(file)},
+             .captureStdout = true});
   ASSERT_EQ(source.readLine(std::chrono::seconds(20)), "ready");
 
   // Press on the source, move across to the page in steps (XDND needs the motion), release.
   run({"xdotool", "mousemove", "1400", "200", "mousedown", "1"});
   for (const char* x : {"1380", "1300", "1100", "900", "700", "600"}) {
-    run({"xdotool", "mousemove", x, "300", "sleep", "0.1"});
+    run({"xdotool", "mousemove", x, "300"});
   }
+  // A release before the page has taken the drag (its answer comes from the web process) would
+  // cancel the drop: wait until the source sees the drag taken, nudging the pointer meanwhile
+  // so the page gets fresh positions to answer.
+  int nudge = 0;
+  ASSERT_TRUE(pollUntil(
+      [&] {
+        if (source.readLine(std::chrono::milliseconds(250)) == "accepted") return true;
+        run({"xdotool", "mousemove", (++nudge % 2) ? "601" : "600", "300"});
+        return false;
+      },
+      std::chrono::seconds(60)))
+      << "the page never took the drag";
   run({"xdotool", "mouseup", "1"});
 
   nlohmann::json drops;

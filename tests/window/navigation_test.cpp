@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
+#include "tests/support/ports.h"
 #include "tests/window/support/artifacts.h"
-#include "tests/window/support/free_port.h"
 #include "tests/window/support/webdriver.h"
 #include "tests/window/window_test.h"
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/window/support/poll.h"
+#include "tests/support/poll.h"
 
 namespace pelaso::test {
 namespace {

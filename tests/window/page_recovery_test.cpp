@@ -9,10 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/ports.h"
+#include "tests/support/process.h"
+#include "tests/support/sim_process.h"
 #include "tests/window/support/artifacts.h"
-#include "tests/window/support/build_port_sim.h"
-#include "tests/window/support/free_port.h"
-#include "tests/window/support/proc.h"
+#include "tests/window/support/build_service.h"
 #include "tests/window/support/webdriver.h"
 #include "tests/window/window_test.h"
 
@@ -48,10 +49,9 @@ std::vector<pid_t> webProcessesOf(pid_t app) {
 using PageRecovery = WindowTest;
 
 TEST_F(PageRecovery, ShowsThePageAgainSignedInAfterItsProcessDies) {
-  if (!BuildPortSim::usable()) {
-    GTEST_SKIP() << "built against " << BuildPortSim::url() << ", not a loopback simulator";
-  }
-  BuildPortSim sim;
+  const auto port = loopbackBuildPort();
+  if (!port) GTEST_SKIP() << "built against " << buildServiceUrl() << ", not a loopback simulator";
+  SimProcess sim(SimOptions{.port = *port});
   const std::string target = "127.0.0.1:" + std::to_string(freeLoopbackPort());
   // The page's Boot finds the session through the stored refresh token: this app uses the
   // desktop's bus, where the unlocked keyring is, instead of the sandbox's bare one.

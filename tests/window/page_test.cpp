@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/ports.h"
 #include "tests/window/support/artifacts.h"
-#include "tests/window/support/free_port.h"
 #include "tests/window/support/webdriver.h"
 #include "tests/window/window_test.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "tests/support/process.h"
 #include "tests/window/support/artifacts.h"
-#include "tests/window/support/proc.h"
 
 namespace pelaso::test {
 

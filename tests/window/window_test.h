@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/poll.h"
+#include "tests/support/process.h"
 #include "tests/window/support/app_sandbox.h"
-#include "tests/window/support/poll.h"
-#include "tests/window/support/process.h"
 #include "tests/window/support/x11.h"
 
 namespace pelaso::test {

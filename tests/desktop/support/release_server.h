@@ -14,12 +14,13 @@
 
 #include "host/update/updater.h"
 #include "platform/headless/headless_launcher.h"
-#include "tests/host/temp_dir.h"
 #include "tests/support/http_peer.h"
+#include "tests/support/temp_dir.h"
 
 namespace pelaso::test {
 
 inline constexpr const char* kManifestPath = "/releases/latest.json";
+inline constexpr const char* kSignaturePath = "/releases/latest.json.sig";
 inline constexpr const char* kInstallerPath = "/files/setup.exe";
 inline constexpr const char* kPackagePath = "/files/pelaso-chat_0.4.0_amd64.deb";
 

@@ -1,33 +1,11 @@
-// Loopback ports for dial tests.
+// The loopback ports are tests/support/ports.h; this name stays for the relay tests' includes.
 #pragma once
 
-#include <cstddef>
-#include <vector>
+#include "tests/support/ports.h"
 
 namespace pelaso::test {
 
-// A port on 127.0.0.1 that nothing listens on (free when asked).
-unsigned short unusedPort();
-
-// Takes TCP connections and never answers: a dial connects, then waits.
-class SilentListener {
- public:
-  SilentListener();
-  ~SilentListener();
-  SilentListener(const SilentListener&) = delete;
-  SilentListener& operator=(const SilentListener&) = delete;
-
-  unsigned short port() const { return port_; }
-  // Accepts what has arrived (keeping it open) and returns how many connections came so far.
-  std::size_t connections();
-
- private:
-  int fd_ = -1;
-  unsigned short port_ = 0;
-  std::vector<int> accepted_;
-};
-
-// True once something accepts connections on 127.0.0.1:port.
-bool acceptsConnections(unsigned short port);
+// The relay tests' name for freeLoopbackPort().
+inline unsigned short unusedPort() { return freeLoopbackPort(); }
 
 }  // namespace pelaso::test

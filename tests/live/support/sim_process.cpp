@@ -26,7 +26,10 @@ struct SlistFree {
 }  // namespace
 
 SimProcess::SimProcess()
-    : process_({"node", PELASO_SIM_MAIN}, {{"PELASO_SIM_PORT", "0"}}, {"PELASO_SIM_DEMO"}) {
+    : process_(Launch{.argv = {"node", PELASO_SIM_MAIN},
+                      .env = {{"PELASO_SIM_PORT", "0"}},
+                      .captureStdout = true,
+                      .unset = {"PELASO_SIM_DEMO"}}) {
   const auto line = process_.readLine(std::chrono::seconds(30));
   if (!line || !line->starts_with(kListening)) {
     throw std::runtime_error("the simulator did not start: " + line.value_or("(no output)"));

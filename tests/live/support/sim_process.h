@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/live/support/child_process.h"
+#include "tests/support/process.h"
 
 namespace pelaso::test {
 
@@ -30,7 +30,7 @@ class SimProcess {
   int requestCount(const std::string& path) const;
 
  private:
-  ChildProcess process_;
+  Process process_;
   std::string url_;
 };
 

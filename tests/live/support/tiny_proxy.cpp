@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "tests/live/support/event_log.h"
-#include "tests/live/support/ports.h"
+#include "tests/support/ports.h"
 
 namespace pelaso::test {
 
@@ -15,7 +15,7 @@ TinyProxy::TinyProxy(const std::string& extraConfig) {
   std::string pattern = (std::filesystem::temp_directory_path() / "pelaso-proxy.XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   dir_ = pattern;
-  port_ = unusedPort();
+  port_ = freeLoopbackPort();
   std::ofstream(dir_ / "tinyproxy.conf")
       << "Port " << port_ << "\n"
       << "Listen 127.0.0.1\n"
@@ -26,8 +26,9 @@ TinyProxy::TinyProxy(const std::string& extraConfig) {
       << "Allow 127.0.0.1\n"
       << "DisableViaHeader Yes\n"
       << extraConfig << "\n";
-  process_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"tinyproxy", "-d", "-c", (dir_ / "tinyproxy.conf").string()});
+  process_ = std::make_unique<Process>(
+      Launch{.argv = {"tinyproxy", "-d", "-c", (dir_ / "tinyproxy.conf").string()},
+             .captureStdout = true});
   if (!eventually([&] { return acceptsConnections(port_); })) {
     throw std::runtime_error("tinyproxy did not start: " + log());
   }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/live/support/child_process.h"
+#include "tests/support/process.h"
 
 namespace pelaso::test {
 
@@ -27,7 +27,7 @@ class TinyProxy {
  private:
   std::filesystem::path dir_;
   unsigned short port_ = 0;
-  std::unique_ptr<ChildProcess> process_;
+  std::unique_ptr<Process> process_;
 };
 
 }  // namespace pelaso::test

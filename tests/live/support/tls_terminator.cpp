@@ -1,6 +1,5 @@
 #include "tests/live/support/tls_terminator.h"
 
-#include <signal.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -9,37 +8,16 @@
 #include <stdexcept>
 
 #include "tests/live/support/event_log.h"
-#include "tests/live/support/ports.h"
+#include "tests/support/ports.h"
 
 namespace pelaso::test {
 
 namespace {
 
-// Runs a program to its end, its output discarded.
+// Runs a program to its end, its output discarded; the limit only guards against a hang.
 void runToEnd(const std::vector<std::string>& argv) {
-  ChildProcess child(argv);
-  while (child.readLine(std::chrono::seconds(30))) {
-  }
-}
-
-// socat forks a child per connection, which outlives its parent and keeps the parent's standard
-// output open: end the children of `parent` (found by their parent id) first.
-void endChildren(pid_t parent) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    // "pid (comm) state ppid ...": the command may hold spaces, so read after the last ')'.
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 1));
-    std::string state;
-    pid_t ppid = 0;
-    rest >> state >> ppid;
-    if (ppid == parent) kill(std::stoi(name), SIGKILL);
-  }
+  Process child(Launch{.argv = argv, .captureStdout = true});
+  child.waitFor(std::chrono::seconds(60));
 }
 
 }  // namespace
@@ -56,19 +34,20 @@ TlsTerminator::TlsTerminator(unsigned short target) {
   if (!std::filesystem::exists(certificate())) {
     throw std::runtime_error("openssl made no certificate");
   }
-  port_ = unusedPort();
-  process_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-      "socat",
-      "OPENSSL-LISTEN:" + std::to_string(port_) + ",bind=127.0.0.1,reuseaddr,fork,cert=" +
-          certificate().string() + ",key=" + key + ",verify=0",
-      "TCP:127.0.0.1:" + std::to_string(target)});
+  port_ = freeLoopbackPort();
+  // socat forks a child per connection: in socat's process group, they end with it.
+  process_ = std::make_unique<Process>(Launch{
+      .argv = {"socat",
+               "OPENSSL-LISTEN:" + std::to_string(port_) + ",bind=127.0.0.1,reuseaddr,fork,cert=" +
+                   certificate().string() + ",key=" + key + ",verify=0",
+               "TCP:127.0.0.1:" + std::to_string(target)},
+      .captureStdout = true});
   if (!eventually([&] { return acceptsConnections(port_); })) {
     throw std::runtime_error("socat did not start");
   }
 }
 
 TlsTerminator::~TlsTerminator() {
-  endChildren(process_->pid());
   process_.reset();
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/live/support/child_process.h"
+#include "tests/support/process.h"
 
 namespace pelaso::test {
 
@@ -29,7 +29,7 @@ class TlsTerminator {
  private:
   std::filesystem::path dir_;
   unsigned short port_ = 0;
-  std::unique_ptr<ChildProcess> process_;
+  std::unique_ptr<Process> process_;
 };
 
 // Sets one variable of this process's environment for the object's life. Set it before the

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 # A small GTK window that offers the given URIs as a file drag, like a file manager does.
-# Usage: drag_source.py X Y URI...  (the window is placed at X, Y; it prints "ready" when shown)
+# Usage: drag_source.py X Y URI...  (the window is placed at X, Y)
+# It prints "ready" once its window is on the screen (a press there reaches it) and "accepted"
+# when, during a drag, the window under the pointer has taken the drag (a release there drops).
 import sys
 
 import gi
@@ -20,7 +22,14 @@ b.drag_source_add_uri_targets()
 def get(widget, ctx, data, info, time):
     data.set_uris(uris)
 b.connect("drag-data-get", get)
+def action_changed(ctx, action):
+    if action != 0:
+        print("accepted", flush=True)
+b.connect("drag-begin", lambda widget, ctx: ctx.connect("action-changed", action_changed))
+def mapped(widget, event):
+    print("ready", flush=True)
+    return False
+w.connect("map-event", mapped)
 w.connect("destroy", Gtk.main_quit)
 w.show_all()
-print("ready", flush=True)
 Gtk.main()

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/window/support/process.h"
+#include "tests/support/process.h"
 
 namespace pelaso::test {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <fstream>
 
-#include "tests/window/support/process.h"
+#include "tests/support/process.h"
 
 namespace pelaso::test {
 

@@ -2,9 +2,9 @@
 
 #include <openssl/evp.h>
 
-#include "tests/window/support/free_port.h"
+#include "tests/support/poll.h"
+#include "tests/support/ports.h"
 #include "tests/window/support/http.h"
-#include "tests/window/support/poll.h"
 
 namespace pelaso::test {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "tests/window/support/poll.h"
-#include "tests/window/support/process.h"
+#include "tests/support/poll.h"
+#include "tests/support/process.h"
 
 namespace pelaso::test {
 

@@ -30,9 +30,9 @@ const saved = {
   ],
 };
 
-async function openPage(live) {
+async function openPage(live, { nodes = saved.nodes, attachTo } = {}) {
   const service = fakeService({
-    "GET /api/org/flows": () => [saved],
+    "GET /api/org/flows": () => [{ ...saved, nodes }],
     "GET /api/wa/devices": () => [],
     "GET /api/org/cs-settings": () => ({ business_hours: { enabled: true } }),
     "GET /api/org/flows/f1/live": live,
@@ -41,7 +41,7 @@ async function openPage(live) {
   });
   const confirm = await import("../../stores/confirm.js");
   const { default: FlowPage } = await import("./FlowPage.vue");
-  wrapper = mount(FlowPage, { props: { id: "f1" } });
+  wrapper = mount(FlowPage, { props: { id: "f1" }, attachTo });
   await flushPromises();
   return { service, confirm };
 }
@@ -117,4 +117,35 @@ it("an example loaded into a saved flow gets fresh step ids, and undo brings the
   ]);
   expect(wrapper.find('input[data-var][maxlength="500"]').exists()).toBe(false);
   expect(wrapper.text()).not.toContain("Belum disimpan");
+});
+
+describe("undoing a deleted step", () => {
+  const four = ["n1", "n2", "n3", "n4"].map((id) => ({ id, type: "message", text: id }));
+  // The steps area read top to bottom: step ids and where the deletion notice stands.
+  const order = () =>
+    wrapper
+      .findAll(".steps > [data-node], .steps > .banner")
+      .map((el) => el.attributes("data-node") ?? "banner");
+
+  it.each([
+    [1, ["banner", "n2", "n3", "n4"]],
+    [3, ["n1", "n2", "banner", "n4"]],
+    [4, ["n1", "n2", "n3", "banner"]],
+  ])(
+    "step %i: the notice takes the step's place and the keyboard lands on it",
+    async (n, shown) => {
+      await openPage(() => ({ live: 0 }), { nodes: four, attachTo: document.body });
+      await wrapper.get(`[aria-label="Hapus langkah ${n}"]`).trigger("click");
+      await flushPromises();
+      expect(order()).toEqual(shown);
+      const banner = wrapper.get(".steps > .banner");
+      expect(banner.text()).toBe(`Langkah ${n} dihapus. Urungkan`);
+      expect(document.activeElement).toBe(banner.get("button").element);
+
+      await banner.get("button").trigger("click");
+      await flushPromises();
+      expect(order()).toEqual(["n1", "n2", "n3", "n4"]);
+      expect(document.activeElement?.getAttribute("aria-label")).toBe(`Hapus langkah ${n}`);
+    },
+  );
 });

@@ -198,6 +198,68 @@ describe("campaigns section", () => {
     expect(wrapper.find("#bc-text").exists()).toBe(false);
   });
 
+  test.each([
+    [1000, false],
+    [1001, true],
+  ])("sending at once to %i numbers asks first: %s", async (count, asks) => {
+    const posted = [];
+    const { core } = await start({ "POST /api/org/broadcasts": () => posted.push(1) && null });
+    await button("+ Broadcast Baru").trigger("click");
+    await flushPromises();
+    await wrapper.find("#bc-name").setValue("Promo");
+    await wrapper.find("#bc-text").setValue("Halo");
+    const lines = Array.from({ length: count }, (_, i) => `62812${String(i).padStart(7, "0")}`);
+    await wrapper.find("textarea.mono").setValue(lines.join("\n"));
+    expect(wrapper.text()).toContain(`${count.toLocaleString("id-ID")} nomor · selesai sekitar`);
+    await button("Broadcast Baru").trigger("click");
+    await flushPromises();
+    expect(confirmOpen(core)).toBe(asks);
+    if (asks) {
+      expect(core.confirmStore.body).toContain("1.001 nomor");
+      core.closeConfirm(false);
+      await flushPromises();
+      expect(posted).toHaveLength(0);
+      await button("Broadcast Baru").trigger("click");
+      await flushPromises();
+      core.closeConfirm(true);
+      await flushPromises();
+    }
+    expect(posted).toHaveLength(1);
+  });
+
+  test("the list and the detail group their counts", async () => {
+    const record = {
+      id: "b1",
+      name: "Promo",
+      device_jid: SHOP,
+      status: "done",
+      total: 10000,
+      sent: 9500,
+      failed: 1200,
+      skipped: 0,
+      pending: 0,
+      delivered: 8000,
+      read: 7000,
+      pacing: null,
+      recipients: [],
+    };
+    await start({
+      "GET /api/org/broadcasts": () => [record],
+      "GET /api/org/broadcasts/b1": () => record,
+    });
+    const row = wrapper.get("[data-broadcast='b1']");
+    expect(row.text()).toContain("9.500 / 10.000");
+    expect(row.text()).toContain("1.200 Gagal");
+    await row
+      .findAll("button")
+      .find((b) => b.text() === "Detail")
+      .trigger("click");
+    await flushPromises();
+    expect(wrapper.get("[data-tile='sent']").text()).toContain("9.500");
+    expect(wrapper.get("[data-tile='failed']").text()).toContain("1.200");
+    expect(button("↻ Kirim ulang yang gagal (1.200)")).toBeDefined();
+  });
+
   test("the list polls while something runs, not while hidden, and stops when all are done", async () => {
     vi.useFakeTimers();
     let status = "running";

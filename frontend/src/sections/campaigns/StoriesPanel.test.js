@@ -136,4 +136,23 @@ describe("stories panel", () => {
     await wrapper.find("#st-text").setValue("Halo");
     expect(post().element.disabled).toBe(false);
   });
+
+  // The service counts characters (an emoji is one), the browser's own limit counts UTF-16
+  // units (an emoji is two): the field and its counter must both count as the service does.
+  test.each([
+    ["698 letters and an emoji", "a".repeat(698) + "🎉", "a".repeat(698) + "🎉", "699/700"],
+    ["350 emoji and 350 letters", "🎉".repeat(350) + "b".repeat(350), null, "700/700"],
+    ["701 characters pasted", "a".repeat(699) + "🎉🎉", "a".repeat(699) + "🎉", "700/700"],
+  ])("the story text with %s: kept as the service counts it", async (_, typed, kept, counter) => {
+    await start({ stories: () => [] });
+    await wrapper
+      .findAll("button")
+      .find((b) => b.text() === "+ Story Baru")
+      .trigger("click");
+    const field = wrapper.find("#st-text");
+    expect(field.element.maxLength).toBe(-1); // no limit in UTF-16 units
+    await field.setValue(typed);
+    expect(field.element.value).toBe(kept ?? typed);
+    expect(wrapper.find(".counter").text()).toBe(counter);
+  });
 });

@@ -1,5 +1,6 @@
 // What the broadcast screens decide: labels, the finish estimate, the pacing check, the
 // recipient list read from pasted text, the preview's notes, the summary line and the request.
+import { formatNumber } from "../../format/report.js";
 
 export const BROADCAST_STATUS = Object.freeze({
   scheduled: ["amber", "Terjadwal"],
@@ -36,6 +37,8 @@ export const PACING_DEFAULTS = Object.freeze({
 });
 
 export const MEDIA_LIMIT = 33554432;
+/** The most numbers the service takes for sending at once. */
+export const AT_ONCE_LIMIT = 1000;
 export const DAILY_LIMIT = 500;
 export const STRIP_LIMIT = 20;
 export const CLEANUP_KEY = "broadcastNameCleanup";
@@ -224,10 +227,36 @@ export function summaryLine(sendMode, count, pacing, start) {
   if (sendMode === "paced") {
     const estimate = finishEstimate(count, pacing, start ?? new Date());
     if (!estimate) return `${pacingRange(pacing)} pesan per hari`;
-    return `${count} nomor · ${pacingRange(pacing)} per hari · ±${sendingDays(count, pacing)} hari kirim, selesai sekitar ${longDate.format(estimate)}`;
+    return `${formatNumber(count)} nomor · ${pacingRange(pacing)} per hari · ±${formatNumber(sendingDays(count, pacing))} hari kirim, selesai sekitar ${longDate.format(estimate)}`;
   }
   if (count === 0) return "";
-  return `${count} nomor · selesai sekitar ${Math.max(1, Math.round((count * 14) / 60))} menit`;
+  return `${formatNumber(count)} nomor · selesai sekitar ${aboutDuration((count * 14) / 60)}`;
+}
+
+/** A sending time in minutes as "23 menit", "3 jam 53 menit" or "1 hari 15 jam". */
+export function aboutDuration(minutes) {
+  const m = Math.max(1, Math.round(minutes));
+  if (m < 60) return `${m} menit`;
+  if (m < 24 * 60) {
+    const rest = m % 60;
+    return `${Math.floor(m / 60)} jam${rest ? ` ${rest} menit` : ""}`;
+  }
+  const hours = Math.round(m / 60);
+  const rest = hours % 24;
+  return `${formatNumber(Math.floor(hours / 24))} hari${rest ? ` ${rest} jam` : ""}`;
+}
+
+/**
+ * What to ask before a broadcast at once to more numbers than the service takes at once,
+ * or null when there is nothing to ask.
+ */
+export function atOnceWarning(sendMode, count) {
+  if (sendMode === "paced" || count <= AT_ONCE_LIMIT) return null;
+  return {
+    title: "Lebih dari 1.000 nomor",
+    body: `Kirim sekaligus maksimal 1.000 nomor, jadi broadcast ke ${formatNumber(count)} nomor ini bisa ditolak. Nomor ganda hanya dihitung sekali. Pilih "Bertahap" untuk mengirim sampai 10.000 nomor, dibagi per hari.`,
+    ok: "Tetap buat",
+  };
 }
 
 /** The recipient CSV rows. */

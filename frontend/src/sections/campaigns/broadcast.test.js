@@ -1,5 +1,6 @@
 import { describe, expect, test } from "vitest";
 import {
+  atOnceWarning,
   createRequest,
   finishEstimate,
   formHasInput,
@@ -62,6 +63,28 @@ describe("pacing", () => {
     expect(summaryLine("paced", 25, PACING, new Date(2026, 0, 3))).toBe(
       "25 nomor · 10–15 per hari · ±2 hari kirim, selesai sekitar 5 Januari 2026",
     );
+  });
+
+  test.each([
+    // Numbers are grouped the Indonesian way; long runs read in hours or days.
+    ["now", 1000, "1.000 nomor · selesai sekitar 3 jam 53 menit"],
+    ["now", 10000, "10.000 nomor · selesai sekitar 1 hari 15 jam"],
+    ["now", 257, "257 nomor · selesai sekitar 1 jam"],
+    ["now", 300, "300 nomor · selesai sekitar 1 jam 10 menit"],
+    ["now", 6172, "6.172 nomor · selesai sekitar 1 hari"],
+    ["paced", 10000, "10.000 nomor · 10–15 per hari · ±800 hari kirim, selesai sekitar"],
+  ])("summary of %s to %i numbers", (mode, count, start) => {
+    expect(summaryLine(mode, count, PACING, new Date(2026, 0, 3))).toMatch(new RegExp(`^${start}`));
+  });
+
+  test.each([
+    ["now", 1000, false],
+    ["now", 1001, true],
+    ["paced", 5000, false],
+  ])("sending %s to %i numbers warns first: %s", (mode, count, warns) => {
+    const warning = atOnceWarning(mode, count);
+    expect(warning !== null).toBe(warns);
+    if (warns) expect(warning.body).toContain(`${count.toLocaleString("id-ID")} nomor`);
   });
 });
 

@@ -53,6 +53,24 @@ export function cardBadge(story, now) {
   return storyBadge(story.status);
 }
 
+export const TEXT_LIMIT = 700;
+
+/** Characters as the service counts them: an emoji or any character beyond U+FFFF is one. */
+export const charCount = (text) => [...text].length;
+
+/**
+ * `text` cut to `max` characters, taking the excess from just before `caret` (a UTF-16
+ * offset), where typed or pasted input lands; returns {text, caret}.
+ */
+export function clipChars(text, caret, max) {
+  const excess = charCount(text) - max;
+  if (excess <= 0) return { text, caret };
+  const before = [...text.slice(0, caret)];
+  const kept = before.slice(0, Math.max(0, before.length - excess)).join("");
+  const after = [...text.slice(caret)].slice(0, max - charCount(kept)).join("");
+  return { text: kept + after, caret: kept.length };
+}
+
 const localDate = new Intl.DateTimeFormat("id-ID", { dateStyle: "medium" });
 
 /** The broadcast prefill for the viewers with a known number. */

@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { cardBadge, followUpPrefill, groupStories } from "./story.js";
+import { cardBadge, clipChars, followUpPrefill, groupStories } from "./story.js";
 
 const NOW = Date.parse("2026-03-10T12:00:00Z");
 const ago = (ms) => new Date(NOW - ms).toISOString();
@@ -47,5 +47,20 @@ describe("story groups and badges", () => {
       ],
     });
     expect(prefill.name).toMatch(/^Follow-up story \d+ Mar 2026$/);
+  });
+});
+
+describe("the story text limit", () => {
+  // [text, caret, max, kept text, caret after]: what goes beyond the limit is taken from what
+  // was just put in before the caret, as a field's own limit does; emoji count once.
+  test.each([
+    ["abc", 3, 3, "abc", 3],
+    ["ab🎉c", 4, 3, "abc", 2],
+    ["a🎉🎉b", 5, 3, "a🎉b", 3],
+    ["xyz🎉", 5, 3, "xyz", 3],
+    ["🎉🎉🎉🎉", 4, 3, "🎉🎉🎉", 2],
+    ["abcd", 0, 2, "ab", 0],
+  ])("%j with the caret at %i, at most %i", (text, caret, max, kept, at) => {
+    expect(clipChars(text, caret, max)).toEqual({ text: kept, caret: at });
   });
 });

@@ -66,6 +66,10 @@ const badges = (jid) =>
   rowOf(jid)
     .findAll(".badge")
     .map((b) => b.text());
+const dev = (device_jid, connected, reason = "") => ({
+  kind: "device",
+  device: { device_jid, connected, reason },
+});
 const key = (name) => window.dispatchEvent(new KeyboardEvent("keydown", { key: name }));
 
 describe("connections tabs", () => {
@@ -145,6 +149,48 @@ describe("devices panel", () => {
     expect(count("GET /api/wa/devices")).toBe(8);
   });
 
+  it.each([
+    ["the list's next refresh", (host, jid) => null],
+    ["a device frame", (host, jid) => host.emit("frame", dev(jid, true))],
+  ])("says Terhubung once the new number connects, seen through %s", async (_, tell) => {
+    vi.useFakeTimers({ shouldAdvanceTime: false });
+    const PAIRED = "6281990000001@s.whatsapp.net";
+    let scanned = false;
+    const { host, count } = await open({
+      routes: {
+        "POST /api/wa/devices": () => ({ qr: "2@abc,def" }),
+        "GET /api/wa/devices": () => [
+          { jid: SHOP, name: "CS Toko", push_name: "", connected: true },
+          // A number already listed that comes back is no sign of the pairing.
+          { jid: STORE, name: "", push_name: "Gudang", connected: scanned },
+          ...(scanned ? [{ jid: PAIRED, name: "", push_name: "Nomor Baru", connected: true }] : []),
+        ],
+      },
+    });
+    await button("Pairing Perangkat").trigger("click");
+    await vi.waitFor(() => expect(wrapper.find("img").exists()).toBe(true));
+    const dialog = () => wrapper.get('[role="dialog"]');
+    scanned = true;
+    host.emit("frame", dev(STORE, true));
+    await flushPromises();
+    expect(dialog().text()).toContain("Kode kedaluwarsa dalam 20 detik");
+
+    tell(host, PAIRED);
+    await vi.advanceTimersByTimeAsync(3000);
+    expect(dialog().find('[role="timer"]').exists()).toBe(false);
+    expect(dialog().find('[role="status"]').text()).toBe("Terhubung");
+    expect(dialog().text()).toContain("Nomor Baru");
+    expect(dialog().find('img[alt="Scan dengan WhatsApp"]').exists()).toBe(false);
+    const loads = count("GET /api/wa/devices");
+    await vi.advanceTimersByTimeAsync(30_000);
+    expect(button("Minta kode baru")).toBeUndefined(); // the countdown stopped
+    expect(count("GET /api/wa/devices")).toBe(loads); // and so did the refreshing
+    await button("Selesai").trigger("click");
+    await flushPromises();
+    expect(wrapper.find('[role="dialog"]').exists()).toBe(false);
+    expect(count("GET /api/wa/devices")).toBe(loads + 1);
+  });
+
   it("stops refreshing while the section is hidden and picks up again when shown", async () => {
     vi.useFakeTimers({ shouldAdvanceTime: false });
     const shown = ref(true);
@@ -220,6 +266,31 @@ describe("API keys", () => {
   });
 });
 
+describe("API keys: leaving the create form", () => {
+  it.each([
+    { what: "nothing changed", change: async () => {}, asks: false },
+    {
+      what: "a name typed",
+      change: () => wrapper.get("#key-form input").setValue("zapier"),
+      asks: true,
+    },
+  ])("Batal with $what asks first: $asks", async ({ change, asks }) => {
+    await open({ who: org(["org.api-key.manage"]) });
+    await button("+ Buat kunci").trigger("click");
+    await change();
+    await button("Batal").trigger("click");
+    await flushPromises();
+    const { closeConfirm, confirmStore } = await import("../../stores/confirm.js");
+    expect(confirmStore.open).toBe(asks);
+    if (asks) {
+      expect(confirmStore.title).toBe("Belum disimpan");
+      closeConfirm(true);
+      await flushPromises();
+    }
+    expect(wrapper.find("#key-form").exists()).toBe(false);
+  });
+});
+
 describe("inbound hooks", () => {
   it("keeps the form and its input when saving fails, and closes on success", async () => {
     let fail = true;
@@ -240,6 +311,10 @@ describe("inbound hooks", () => {
     await flushPromises();
     await button("+ Tambah webhook").trigger("click");
     expect(wrapper.get("select").element.value).toBe(SHOP); // the only number, preselected
+    // Placeholders read exactly as they are typed into a template.
+    expect(wrapper.get("textarea.field[required] + .hint").text()).toBe(
+      "Pakai {{path.to.value}} untuk mengambil nilai dari JSON, mis. {{billing.first_name}} atau {{line_items.0.name}}. Jalur yang tidak ada menjadi kosong.",
+    );
     await button("WooCommerce").trigger("click");
     await wrapper.get('input[placeholder="mis. Pesanan baru WooCommerce"]').setValue("Pesanan");
 

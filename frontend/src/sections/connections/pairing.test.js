@@ -4,10 +4,10 @@ import { createPairing } from "./pairing.js";
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
 
-function setup(fetchCode = vi.fn(async () => "data:image/png;base64,AAA")) {
+function setup(fetchCode = vi.fn(async () => "data:image/png;base64,AAA"), listed = []) {
   const reload = vi.fn();
   const onError = vi.fn();
-  const pairing = createPairing({ fetchCode, reload, onError });
+  const pairing = createPairing({ fetchCode, reload, onError, devices: () => listed });
   return { pairing, reload, onError, fetchCode, state: pairing.state };
 }
 
@@ -74,5 +74,25 @@ describe("pairing clock", () => {
     await vi.advanceTimersByTimeAsync(0);
     expect(slow.state).toMatchObject({ open: false, image: "", busy: false });
     expect(vi.getTimerCount()).toBe(0);
+  });
+
+  it("a number new since the code was asked for ends the pairing, also once shown again", async () => {
+    const old = { jid: "a@s", connected: false };
+    const { pairing, reload, state } = setup(undefined, [old]);
+    pairing.seen([{ ...old, connected: true }]); // not open yet: nothing to end
+    await pairing.request();
+    pairing.seen([{ ...old, connected: true }]); // a listed number coming back
+    pairing.seen([old, { jid: "b@s", connected: false }]); // new, not yet connected
+    expect(state.paired).toBe(null);
+    const fresh = { jid: "b@s", connected: true };
+    pairing.seen([old, fresh]);
+    expect(state.paired).toEqual(fresh);
+    expect(vi.getTimerCount()).toBe(0);
+    pairing.pause();
+    pairing.resume();
+    expect(vi.getTimerCount()).toBe(0);
+    pairing.close();
+    expect(state).toMatchObject({ open: false, paired: null });
+    expect(reload).toHaveBeenCalledTimes(1);
   });
 });

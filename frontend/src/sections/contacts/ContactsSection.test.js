@@ -109,6 +109,22 @@ describe("ContactsSection list", () => {
     expect(names()).toEqual(["Orang 9"]);
   });
 
+  it("drops the tags that answer after the organisation changed", async () => {
+    let release = null;
+    const { core } = await mountSection({
+      "GET /api/org/contacts/tags": () =>
+        release
+          ? { data: ["klinik"] }
+          : new Promise((r) => (release = () => r({ data: ["toko-lama"] }))),
+    });
+    core.setOrgs(core.orgStore.list, 2);
+    await flushPromises();
+    release();
+    await flushPromises();
+    const options = wrapper.findAll('select[aria-label="Tag"] option').map((o) => o.text());
+    expect(options).toEqual(["Semua tag", "klinik"]);
+  });
+
   it("switching organisation with a filter set clears it and loads once", async () => {
     const { core, listCalls } = await mountSection();
     vi.useFakeTimers();
@@ -198,7 +214,10 @@ describe("ContactsSection selection", () => {
       .trigger("click");
     await flushPromises();
     expect(writeText).toHaveBeenCalledWith("628120000001\n628120000002");
-    expect(core.toastList.map((t) => t.text)).toContain("Nomor disalin, tempel di form broadcast");
+    // The form opens filled in: the toast says so instead of asking for a paste.
+    expect(core.toastList.map((t) => t.text)).toEqual([
+      "Form broadcast dibuka berisi 2 nomor yang dipilih. Nomornya juga disalin.",
+    ]);
     const { handoffStore } = await import("../../stores/handoff.js");
     expect(handoffStore.broadcast).toMatchObject({
       device_jid: "",
@@ -288,5 +307,117 @@ describe("ContactsSection actions", () => {
     await flushPromises();
     expect(dialog()).toHaveLength(1);
     expect(dialog().at(0).get('input[type="tel"]').element.value).toBe("0812");
+  });
+});
+
+describe("ContactForm fields", () => {
+  // The dialog's field under the label `name`.
+  const field = (name) =>
+    wrapper
+      .findAll('[role="dialog"] label')
+      .find((l) => l.find(".lab").text().replace("*", "") === name)
+      .find("input, textarea");
+  const errorOf = (input) => {
+    const ids = input.attributes("aria-describedby") ?? "";
+    return ids
+      .split(" ")
+      .map((id) => document.getElementById(id)?.textContent.trim() ?? "")
+      .filter(Boolean)
+      .join(" ");
+  };
+  async function openNew(api = {}) {
+    const puts = [];
+    const started = await mountSection({
+      "PUT /api/org/contacts": (body) => puts.push(body) && null,
+      ...api,
+    });
+    await wrapper
+      .findAll("button")
+      .find((b) => b.text() === "+ Tambah Kontak")
+      .trigger("click");
+    return { ...started, puts };
+  }
+  const submit = async () => {
+    await wrapper.get("#contact-form").trigger("submit");
+    await flushPromises();
+  };
+
+  it("every text field holds at most what the service takes", async () => {
+    await openNew();
+    expect(
+      ["Nama", "Email", "Perusahaan", "Catatan"].map((n) => field(n).attributes("maxlength")),
+    ).toEqual(["150", "150", "150", "5000"]);
+  });
+
+  it.each([
+    ["0812 3456 7890", "6281234567890"],
+    ["0812-3456-7890", "6281234567890"],
+    ["+62 812 3456 7890", "6281234567890"],
+    ["(0274) 512.345", "62274512345"],
+    ["6281234567890", "6281234567890"],
+  ])("the number %j is sent as the digits %s", async (typed, sent) => {
+    const { puts } = await openNew();
+    await field("Nomor HP").setValue(typed);
+    await submit();
+    expect(puts.map((p) => p.phone)).toEqual([sent]);
+  });
+
+  it.each([
+    ["a short number", "Nomor HP", "0812 34", "Nomor HP harus 8–15 digit angka.", "081234567890"],
+    [
+      "a number with letters",
+      "Nomor HP",
+      "0812 abc 7890",
+      "Nomor HP hanya boleh berisi angka, spasi, +, -, titik, dan kurung.",
+      "0812 3456 7890",
+    ],
+    ["a name of 458 characters", "Nama", "N".repeat(458), "Nama maksimal 150 karakter.", "Siti"],
+    ["an address without a domain", "Email", "bukan-email", "Format email tidak valid.", "a@b.id"],
+    ["a company of 151", "Perusahaan", "P".repeat(151), "Perusahaan maksimal 150 karakter.", "CV"],
+  ])("%s is refused at the field, nothing is sent", async (_, name, value, message, mended) => {
+    const { puts, core } = await openNew();
+    if (name !== "Nomor HP") await field("Nomor HP").setValue("081234567890");
+    await field(name).setValue(value);
+    await submit();
+    expect(puts).toEqual([]);
+    expect(core.toastList).toEqual([]);
+    const input = field(name);
+    expect(input.attributes("aria-invalid")).toBe("true");
+    expect(errorOf(input)).toBe(message);
+    expect(document.activeElement).toBe(input.element);
+    // Mending the field clears its error, and the form saves.
+    await input.setValue(mended);
+    expect(input.attributes("aria-invalid")).toBeUndefined();
+    await submit();
+    expect(puts).toHaveLength(1);
+  });
+
+  it("leaving the number field shows the digits that will be saved", async () => {
+    await openNew();
+    await field("Nomor HP").setValue("0812 3456 7890");
+    await field("Nomor HP").trigger("blur");
+    expect(field("Nomor HP").element.value).toBe("6281234567890");
+    await field("Nomor HP").setValue("0812 34");
+    await field("Nomor HP").trigger("blur");
+    expect(field("Nomor HP").element.value).toBe("0812 34");
+    expect(errorOf(field("Nomor HP"))).toBe("Nomor HP harus 8–15 digit angka.");
+  });
+
+  it("a chat name longer than the service takes is flagged before saving the contact", async () => {
+    const { puts } = await openNew({
+      "GET /api/org/contacts": () => ({
+        data: [person(7, { id: undefined, name: "Hartini ".repeat(25) })],
+        meta: metaOf(1),
+      }),
+    });
+    window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" }));
+    await flushPromises();
+    await wrapper
+      .findAll("tbody button")
+      .find((b) => b.text() === "Ubah")
+      .trigger("click");
+    await submit();
+    expect(puts).toEqual([]);
+    expect(errorOf(field("Nama"))).toBe("Nama maksimal 150 karakter.");
   });
 });

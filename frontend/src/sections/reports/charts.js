@@ -1,6 +1,35 @@
 // Chart.js configurations of the reports: built from the service's buckets and the
 // theme's colours, which the caller reads from the document each time.
-import { CHART_GREEN, dateTimeLabel, hourLabel } from "../../format/report.js";
+import { CHART_GREEN, dateTimeLabel, formatNumber, hourLabel } from "../../format/report.js";
+
+// A daily bucket ("2026-03-05") read as the calendar day it names, whatever the local zone.
+const dayMonth = new Intl.DateTimeFormat("id-ID", {
+  day: "2-digit",
+  month: "2-digit",
+  timeZone: "UTC",
+});
+const longDay = new Intl.DateTimeFormat("id-ID", { dateStyle: "medium", timeZone: "UTC" });
+
+function dayOf(bucket) {
+  const [y, m, d] = String(bucket ?? "")
+    .split("-")
+    .map(Number);
+  return Number.isInteger(y + m + d) ? new Date(Date.UTC(y, m - 1, d)) : null;
+}
+
+const isDay = (bucket) => !String(bucket ?? "").includes(" ") && dayOf(bucket) !== null;
+
+/** The axis label: an hour as "08.00", a day as day/month ("05/03"), as the cards write. */
+export function axisLabel(bucket) {
+  return isDay(bucket) ? dayMonth.format(dayOf(bucket)) : hourLabel(bucket);
+}
+
+/** The tooltip's title: "20 Mar 2026, 10.00" for an hour, "5 Mar 2026" for a day. */
+export function tooltipTitle(bucket) {
+  return isDay(bucket) ? longDay.format(dayOf(bucket)) : dateTimeLabel(bucket);
+}
+
+const numberTick = (value) => formatNumber(value);
 
 /** The line of response times in minutes, one decimal; a bucket without answers is a gap. */
 export function responseMinutes(trend) {
@@ -14,6 +43,8 @@ export function responseMinutes(trend) {
 function baseOptions(colour, trend) {
   return {
     animation: false,
+    // Whatever Chart.js still formats itself follows the cards' Indonesian form too.
+    locale: "id-ID",
     // The buckets come sorted and one per label, so Chart.js can skip its own checks.
     normalized: true,
     maintainAspectRatio: false,
@@ -22,7 +53,11 @@ function baseOptions(colour, trend) {
     plugins: {
       legend: { display: false },
       tooltip: {
-        callbacks: { title: (items) => dateTimeLabel(trend[items[0]?.dataIndex]?.bucket) },
+        callbacks: {
+          title: (items) => tooltipTitle(trend[items[0]?.dataIndex]?.bucket),
+          label: (item) =>
+            `${item.dataset.label}: ${item.raw === null ? "—" : formatNumber(item.raw)}`,
+        },
       },
     },
     scales: {
@@ -33,7 +68,7 @@ function baseOptions(colour, trend) {
       },
       y: {
         beginAtZero: true,
-        ticks: { color: colour("--muted"), precision: 0 },
+        ticks: { color: colour("--muted"), precision: 0, callback: numberTick },
         grid: { color: colour("--line") },
         border: { display: false },
       },
@@ -64,7 +99,7 @@ function bars(trend, colour) {
 export function trafficChart(trend = []) {
   return (colour) => ({
     type: "bar",
-    data: { labels: trend.map((b) => hourLabel(b.bucket)), datasets: bars(trend, colour) },
+    data: { labels: trend.map((b) => axisLabel(b.bucket)), datasets: bars(trend, colour) },
     options: baseOptions(colour, trend),
   });
 }
@@ -76,14 +111,15 @@ export function csChart(trend = []) {
     options.scales.minutes = {
       position: "right",
       beginAtZero: true,
-      ticks: { color: colour("--warn") },
+      ticks: { color: colour("--warn"), callback: numberTick },
+      title: { display: true, text: "Menit", color: colour("--warn") },
       grid: { display: false },
       border: { display: false },
     };
     return {
       type: "bar",
       data: {
-        labels: trend.map((b) => hourLabel(b.bucket)),
+        labels: trend.map((b) => axisLabel(b.bucket)),
         datasets: [
           ...bars(trend, colour),
           {

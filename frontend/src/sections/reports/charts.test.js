@@ -22,7 +22,11 @@ describe("chart series", () => {
       ["Masuk", [4, 0, 7], "#123"],
       ["Keluar", [3, 1, 9], "#16a34a"],
     ]);
-    expect(config.options.scales.y.ticks).toEqual({ color: "#777", precision: 0 });
+    expect(config.options.scales.y.ticks).toEqual({
+      color: "#777",
+      precision: 0,
+      callback: expect.any(Function),
+    });
     expect(config.options.scales.y.grid.color).toBe("#eee");
   });
 
@@ -44,5 +48,50 @@ describe("chart series", () => {
     });
     const title = config.options.plugins.tooltip.callbacks.title;
     expect(title([{ dataIndex: 2 }])).toMatch(/20 Mar 2026.*10[.:]00/);
+  });
+});
+
+describe("chart text in the Indonesian form of the cards", () => {
+  const DAYS = [
+    { bucket: "2026-03-05", incoming: 1400, outgoing: 12050, median_seconds: 90 },
+    { bucket: "2026-03-06", incoming: 0, outgoing: 2, median_seconds: null },
+  ];
+  const cs = csChart(DAYS)(colour);
+  const { scales, plugins } = cs.options;
+  const item = (dataset, dataIndex) => ({
+    dataset: cs.data.datasets[dataset],
+    dataIndex,
+    raw: cs.data.datasets[dataset].data[dataIndex],
+    parsed: { y: cs.data.datasets[dataset].data[dataIndex] },
+  });
+
+  it.each([
+    ["a count on the left axis", () => scales.y.ticks.callback(1400), "1.400"],
+    ["a large count on the left axis", () => scales.y.ticks.callback(12050), "12.050"],
+    ["minutes on the right axis", () => scales.minutes.ticks.callback(1.5), "1,5"],
+    ["a bar in the tooltip", () => plugins.tooltip.callbacks.label(item(0, 0)), "Masuk: 1.400"],
+    [
+      "the response line in the tooltip",
+      () => plugins.tooltip.callbacks.label(item(2, 0)),
+      "Median respons (mnt): 1,5",
+    ],
+    ["a day on the axis", () => cs.data.labels, ["05/03", "06/03"]],
+    [
+      "a day as tooltip title",
+      () => plugins.tooltip.callbacks.title([{ dataIndex: 0 }]),
+      "5 Mar 2026",
+    ],
+    ["the traffic chart's days", () => trafficChart(DAYS)(colour).data.labels, ["05/03", "06/03"]],
+    [
+      "the traffic chart's counts",
+      () => trafficChart(DAYS)(colour).options.scales.y.ticks.callback(1400),
+      "1.400",
+    ],
+  ])("%s", (_, shown, text) => {
+    expect(shown()).toEqual(text);
+  });
+
+  it("names the right axis", () => {
+    expect(scales.minutes.title).toMatchObject({ display: true, text: "Menit", color: "#f90" });
   });
 });

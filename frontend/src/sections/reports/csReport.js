@@ -1,5 +1,6 @@
 // The customer-service report's sending channels, agent rows and CSV.
 import { formatPercent } from "../../format/report.js";
+import { reportCsvName } from "./reportCsv.js";
 
 export const VIAS = Object.freeze([
   ["dashboard", "Dasbor"],
@@ -63,5 +64,5 @@ export function csCsvRows(answer) {
 
 /** "pelaso-cs-report-7d-2026-03-20.csv", the date in UTC. */
 export function csCsvName(range, now = new Date()) {
-  return `pelaso-cs-report-${range}-${now.toISOString().slice(0, 10)}.csv`;
+  return reportCsvName(`cs-report-${range}`, now);
 }

@@ -1,5 +1,7 @@
-// A child process in its own process group (so the WebKit helpers it starts go with it), killed
-// with that group when the object goes away.
+// A program a test starts (the app, the simulator, a proxy, a bus, a D-Bus peer, a tool), in a
+// process group of its own so that whatever it starts goes with it: stopped, group and all, by
+// the id recorded at its start when the object goes away. And the process table as /proc shows
+// it, to see the helpers a program started.
 #pragma once
 
 #include <sys/types.h>
@@ -7,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@ struct Launch {
   std::filesystem::path output;            // stdout and stderr appended here; empty: inherited
   bool captureStdout = false;              // stdout to a pipe read with readLine()
   std::filesystem::path cwd;               // the working folder; empty: this process's
+  std::vector<std::string> unset;          // names removed from the environment
 };
 
 // How a process ended.
@@ -48,14 +52,30 @@ class Process {
   bool groupAlive() const;
   // SIGTERM to the group, SIGKILL after `grace`; returns how the leader ended.
   Exit stop(std::chrono::milliseconds grace = std::chrono::seconds(5));
-  // One line of the captured stdout, without its line end; nothing after `limit` or at the end.
+  // The next line of the captured stdout, without its line end; nothing when none came within
+  // `limit` or the output ended. A thread of its own reads the output as it comes, so a program
+  // that writes much never blocks on a full pipe.
   std::optional<std::string> readLine(std::chrono::milliseconds limit);
 
  private:
+  class Output;
+
   pid_t pid_ = -1;
   std::optional<Exit> exit_;
-  int stdoutFd_ = -1;
-  std::string buffered_;
+  std::unique_ptr<Output> output_;
 };
+
+struct ProcEntry {
+  pid_t pid = 0;
+  pid_t ppid = 0;
+  pid_t pgrp = 0;
+  char state = '?';  // 'Z' for a zombie
+  std::string comm;  // at most 15 characters: "WebKitWebProces"
+};
+
+std::vector<ProcEntry> listProcesses();
+
+// Living (not zombie) processes of group `pgrp`.
+std::vector<ProcEntry> livingMembers(pid_t pgrp);
 
 }  // namespace pelaso::test

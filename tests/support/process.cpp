@@ -1,4 +1,4 @@
-#include "tests/window/support/process.h"
+#include "tests/support/process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,25 +7,36 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <fstream>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
-#include "tests/window/support/poll.h"
-#include "tests/window/support/proc.h"
+#include "tests/support/poll.h"
 
 extern char** environ;
 
 namespace pelaso::test {
 namespace {
 
-// This process's environment with `overrides` set on top, as "NAME=value" strings.
-std::vector<std::string> mergedEnvironment(const std::map<std::string, std::string>& overrides) {
+// This process's environment without `unset`, with `overrides` set on top, as "NAME=value".
+std::vector<std::string> mergedEnvironment(const std::map<std::string, std::string>& overrides,
+                                           const std::vector<std::string>& unset) {
   std::vector<std::string> out;
   for (char** e = environ; *e; ++e) {
     std::string_view entry(*e);
-    auto name = entry.substr(0, entry.find('='));
-    if (!overrides.contains(std::string(name))) out.emplace_back(entry);
+    const std::string name(entry.substr(0, entry.find('=')));
+    if (overrides.contains(name)) continue;
+    if (std::find(unset.begin(), unset.end(), name) != unset.end()) continue;
+    out.emplace_back(entry);
   }
   for (const auto& [name, value] : overrides) out.push_back(name + "=" + value);
   return out;
@@ -61,6 +72,72 @@ struct SpawnSetup {
 
 }  // namespace
 
+// The captured stdout, read into lines by a thread of its own until the output ends or the
+// object goes (a helper that left the group may keep the pipe open: the wake pipe ends the wait).
+class Process::Output {
+ public:
+  explicit Output(int fd) : fd_(fd) {
+    if (::pipe2(wake_, O_CLOEXEC) != 0) {
+      ::close(fd_);
+      throw std::runtime_error("pipe failed");
+    }
+    reader_ = std::thread([this] { drain(); });
+  }
+  ~Output() {
+    ::close(wake_[1]);
+    reader_.join();
+    ::close(wake_[0]);
+    ::close(fd_);
+  }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  std::optional<std::string> readLine(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mu_);
+    arrived_.wait_for(lock, limit, [this] { return !lines_.empty() || ended_; });
+    if (lines_.empty()) return std::nullopt;
+    std::string line = std::move(lines_.front());
+    lines_.pop_front();
+    return line;
+  }
+
+ private:
+  void drain() {
+    std::string pending;
+    char chunk[4096];
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    for (;;) {
+      if (::poll(fds, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      if (fds[1].revents != 0) break;
+      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      pending.append(chunk, static_cast<std::size_t>(n));
+      std::lock_guard lock(mu_);
+      for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+        lines_.push_back(pending.substr(0, end));
+        pending.erase(0, end + 1);
+      }
+      arrived_.notify_all();
+    }
+    std::lock_guard lock(mu_);
+    if (!pending.empty()) lines_.push_back(pending);
+    ended_ = true;
+    arrived_.notify_all();
+  }
+
+  int fd_;
+  int wake_[2] = {-1, -1};
+  std::mutex mu_;
+  std::condition_variable arrived_;
+  std::deque<std::string> lines_;
+  bool ended_ = false;
+  std::thread reader_;
+};
+
 std::string Exit::describe() const {
   if (exited) return "exit status " + std::to_string(code);
   return std::string("killed by signal ") + ::strsignal(signal);
@@ -89,7 +166,7 @@ Process::Process(const Launch& launch) {
   if (!launch.cwd.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, launch.cwd.c_str());
 
   auto args = launch.argv;
-  auto env = mergedEnvironment(launch.env);
+  auto env = mergedEnvironment(launch.env, launch.unset);
   auto argp = pointers(args);
   auto envp = pointers(env);
   int rc = ::posix_spawnp(&pid_, argp[0], &setup.actions, &setup.attr, argp.data(), envp.data());
@@ -99,18 +176,14 @@ Process::Process(const Launch& launch) {
     pid_ = -1;
     throw std::runtime_error("cannot start " + launch.argv[0] + ": " + std::strerror(rc));
   }
-  stdoutFd_ = pipeFds[0];
+  if (pipeFds[0] >= 0) output_ = std::make_unique<Output>(pipeFds[0]);
 }
 
 Process::Process(Process&& other) noexcept
-    : pid_(std::exchange(other.pid_, -1)),
-      exit_(other.exit_),
-      stdoutFd_(std::exchange(other.stdoutFd_, -1)),
-      buffered_(std::move(other.buffered_)) {}
+    : pid_(std::exchange(other.pid_, -1)), exit_(other.exit_), output_(std::move(other.output_)) {}
 
 Process::~Process() {
   if (pid_ > 0) stop();
-  if (stdoutFd_ >= 0) ::close(stdoutFd_);
 }
 
 bool Process::running() {
@@ -150,23 +223,37 @@ Exit Process::stop(std::chrono::milliseconds grace) {
 }
 
 std::optional<std::string> Process::readLine(std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (true) {
-    if (auto end = buffered_.find('\n'); end != std::string::npos) {
-      std::string line = buffered_.substr(0, end);
-      buffered_.erase(0, end + 1);
-      return line;
-    }
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (stdoutFd_ < 0 || left.count() <= 0) return std::nullopt;
-    pollfd pfd{stdoutFd_, POLLIN, 0};
-    if (::poll(&pfd, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
-    char chunk[512];
-    ssize_t n = ::read(stdoutFd_, chunk, sizeof chunk);
-    if (n <= 0) return std::nullopt;
-    buffered_.append(chunk, static_cast<std::size_t>(n));
+  if (!output_) return std::nullopt;
+  return output_->readLine(limit);
+}
+
+std::vector<ProcEntry> listProcesses() {
+  std::vector<ProcEntry> out;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string text;
+    if (!stat || !std::getline(stat, text)) continue;  // not a process, or it just ended
+    // "pid (comm) state ppid pgrp ...": comm may hold spaces and parentheses.
+    auto open = text.find('('), close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    ProcEntry e;
+    e.pid = static_cast<pid_t>(std::atol(text.c_str()));
+    e.comm = text.substr(open + 1, close - open - 1);
+    long ppid = 0, pgrp = 0;
+    if (std::sscanf(text.c_str() + close + 1, " %c %ld %ld", &e.state, &ppid, &pgrp) != 3) continue;
+    e.ppid = static_cast<pid_t>(ppid);
+    e.pgrp = static_cast<pid_t>(pgrp);
+    out.push_back(std::move(e));
   }
+  return out;
+}
+
+std::vector<ProcEntry> livingMembers(pid_t pgrp) {
+  auto all = listProcesses();
+  std::erase_if(
+      all, [&](const ProcEntry& e) { return e.pgrp != pgrp || e.state == 'Z' || e.state == 'X'; });
+  return all;
 }
 
 }  // namespace pelaso::test

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The Windows build, tested under Wine: installs what is missing (mingw-w64, Wine, the source
+# lines), cross-builds the libraries into a cached prefix (scripts/windows/build-deps.sh),
+# configures build-windows/ with cmake/mingw-w64-x86_64.cmake, builds the portable core and its
+# tests and runs them under Wine through ctest, in a Wine prefix inside the build folder.
+#   PELASO_WINDOWS_BUILD_DIR: the build folder (default build-windows/)
+#   PELASO_JOBS: parallel jobs (default: the cores, at most 4)
+# Ends with ctest's summary; fails when a test fails or when no test printed its result.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${PELASO_WINDOWS_BUILD_DIR:-$top/build-windows}
+export PELASO_JOBS=${PELASO_JOBS:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}
+test_service=${PELASO_TEST_SERVICE:-http://127.0.0.1:18787}
+timings=()
+mark() { timings+=("$(printf '%5d s  %s' $((SECONDS - $1)) "$2")"); }
+
+started=$SECONDS
+"$top/scripts/windows/setup-tools.sh"
+mark "$started" "tools"
+
+started=$SECONDS
+deps=$("$top/scripts/windows/build-deps.sh" | tail -n1)
+mark "$started" "libraries (prefix $deps)"
+
+started=$SECONDS
+. "$top/scripts/ccache-env.sh"
+wine_prefix=$build/wine-prefix
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" -DPELASO_WINDOWS_DEPS="$deps" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$top/scripts/windows/wine-run.sh;$wine_prefix" \
+  -DPELASO_WERROR=ON -DPELASO_BUILD_TESTS=ON \
+  -DPELASO_API_URL="$test_service" -DPELASO_UPDATE_URL="$test_service/releases/latest.json" \
+  >/dev/null
+cmake --build "$build" -j "$PELASO_JOBS"
+mark "$started" "build"
+
+# The Wine prefix is made once, before the tests, so parallel tests never race to make it; a
+# wine server lingering a few seconds between programs spares each test its start.
+started=$SECONDS
+export WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+[ -f "$wine_prefix/system.reg" ] || wine wineboot --init
+wineserver -p10
+log=$build/ctest-wine.log
+status=0
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$PELASO_JOBS" 2>&1 | tee "$log" ||
+  status=1
+wineserver -w
+mark "$started" "tests under Wine"
+
+# A program that never started (a 32-bit one without wine32, a missing DLL) prints no result.
+if ! grep -qE '^[0-9]+% tests passed, [0-9]+ tests failed out of [1-9][0-9]*' "$log"; then
+  echo "!! no test results under Wine (see $log)" >&2
+  status=1
+fi
+echo "== Windows build, time per step (${SECONDS} s)"
+printf '%s\n' "${timings[@]}"
+exit "$status"

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { avatarColor, chatName, initials, isGroupJid, phoneFromJid } from "./jid.js";
+import { AVATAR_COLORS, avatarColor, chatName, initials, isGroupJid, phoneFromJid } from "./jid.js";
 
 describe("phoneFromJid", () => {
   it.each([
@@ -39,11 +39,22 @@ describe("initials", () => {
 describe("avatarColor", () => {
   it.each([
     ["the worked example", "ab", "#2563eb"],
-    ["an empty key", "", "#0f9d6e"],
+    ["an empty key", "", "#047857"],
     // This JID's hash wraps past 32 bits to a negative number; its absolute value picks.
     ["a JID whose hash wraps negative", "6285711223344@s.whatsapp.net", "#7c3aed"],
   ])("of %s", (_, key, expected) => {
     expect(avatarColor(key)).toBe(expected);
+  });
+
+  it("takes white initials at 4.5:1 or more on every colour", () => {
+    const channel = (c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4);
+    const luminance = (hex) => {
+      const [r, g, b] = [1, 3, 5].map((i) => channel(parseInt(hex.slice(i, i + 2), 16) / 255));
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    for (const colour of AVATAR_COLORS) {
+      expect(1.05 / (luminance(colour) + 0.05), colour).toBeGreaterThanOrEqual(4.5);
+    }
   });
 
   it("is the same for the same key and spreads over the palette", () => {

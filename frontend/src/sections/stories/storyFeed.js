@@ -4,6 +4,31 @@
 export const DEFAULT_COLOR = "#128C7E";
 export const REFRESH_MS = 60_000;
 
+function luminance([r, g, b]) {
+  const channel = (c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4);
+  return 0.2126 * channel(r / 255) + 0.7152 * channel(g / 255) + 0.0722 * channel(b / 255);
+}
+
+/**
+ * The background a text story is drawn on: its colour (the default when it has none), darkened
+ * in steps of 5 % black until the white text on it reaches 4.5:1. A value that is not a
+ * #rgb or #rrggbb colour is kept as it is.
+ */
+export function storyBackground(colour) {
+  const value = colour || DEFAULT_COLOR;
+  const hex = /^#([0-9a-f]{3}|[0-9a-f]{6})$/i.exec(value)?.[1];
+  if (!hex) return value;
+  const full = hex.length === 3 ? [...hex].map((c) => c + c).join("") : hex;
+  const rgb = [0, 2, 4].map((i) => parseInt(full.slice(i, i + 2), 16));
+  for (let keep = 1; keep > 0; keep -= 0.05) {
+    const mixed = rgb.map((c) => Math.round(c * keep));
+    if (1.05 / (luminance(mixed) + 0.05) >= 4.5) {
+      return keep === 1 ? value : `#${mixed.map((c) => c.toString(16).padStart(2, "0")).join("")}`;
+    }
+  }
+  return "#000000";
+}
+
 /** Groups stories by contact in the order keys first occur; items play oldest first. */
 export function groupStories(stories) {
   const groups = new Map();

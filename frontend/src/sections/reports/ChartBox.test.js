@@ -111,6 +111,9 @@ describe("ChartBox", () => {
       "true",
     ]);
     const table = wrapper.get(`#${toggle.attributes("aria-controls")}`);
+    // It scrolls in its box: the box is a named region the keyboard can reach.
+    expect([table.attributes("role"), table.attributes("tabindex")]).toEqual(["region", "0"]);
+    expect(table.attributes("aria-label")).toBe("Tabel grafik Masuk");
     const rows = () => table.findAll("tr").map((r) => r.findAll("th, td").map((c) => c.text()));
     expect(rows()).toEqual([
       ["Waktu", "Masuk"],

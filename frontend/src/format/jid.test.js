@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { hexChannels, whiteContrast } from "./contrast.js";
 import { AVATAR_COLORS, avatarColor, chatName, initials, isGroupJid, phoneFromJid } from "./jid.js";
 
 describe("phoneFromJid", () => {
@@ -47,13 +48,8 @@ describe("avatarColor", () => {
   });
 
   it("takes white initials at 4.5:1 or more on every colour", () => {
-    const channel = (c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4);
-    const luminance = (hex) => {
-      const [r, g, b] = [1, 3, 5].map((i) => channel(parseInt(hex.slice(i, i + 2), 16) / 255));
-      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-    };
     for (const colour of AVATAR_COLORS) {
-      expect(1.05 / (luminance(colour) + 0.05), colour).toBeGreaterThanOrEqual(4.5);
+      expect(whiteContrast(hexChannels(colour)), colour).toBeGreaterThanOrEqual(4.5);
     }
   });
 

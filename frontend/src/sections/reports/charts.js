@@ -1,5 +1,6 @@
 // Chart.js configurations of the reports: built from the service's buckets and the
 // theme's colours, which the caller reads from the document each time.
+import { hexChannels } from "../../format/contrast.js";
 import { CHART_GREEN, dateTimeLabel, formatNumber, hourLabel } from "../../format/report.js";
 
 // A daily bucket ("2026-03-05") read as the calendar day it names, whatever the local zone.
@@ -78,7 +79,7 @@ function baseOptions(colour, trend) {
 
 /** "#rrggbb" as an rgba() colour of the given opacity (Chart.js parses rgba, not color-mix). */
 function translucent(hex, alpha) {
-  const [r, g, b] = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
+  const [r, g, b] = hexChannels(hex);
   return `rgba(${r}, ${g}, ${b}, ${alpha})`;
 }
 

@@ -1,13 +1,10 @@
 // The story feed's rules: contact groups, relative times, initials, moving between stories
 // and keeping the story on screen across a silent refresh.
 
+import { hexChannels, whiteContrast } from "../../format/contrast.js";
+
 export const DEFAULT_COLOR = "#128C7E";
 export const REFRESH_MS = 60_000;
-
-function luminance([r, g, b]) {
-  const channel = (c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4);
-  return 0.2126 * channel(r / 255) + 0.7152 * channel(g / 255) + 0.0722 * channel(b / 255);
-}
 
 /**
  * The background a text story is drawn on: its colour (the default when it has none), darkened
@@ -16,13 +13,11 @@ function luminance([r, g, b]) {
  */
 export function storyBackground(colour) {
   const value = colour || DEFAULT_COLOR;
-  const hex = /^#([0-9a-f]{3}|[0-9a-f]{6})$/i.exec(value)?.[1];
-  if (!hex) return value;
-  const full = hex.length === 3 ? [...hex].map((c) => c + c).join("") : hex;
-  const rgb = [0, 2, 4].map((i) => parseInt(full.slice(i, i + 2), 16));
+  const rgb = hexChannels(value);
+  if (!rgb) return value;
   for (let keep = 1; keep > 0; keep -= 0.05) {
     const mixed = rgb.map((c) => Math.round(c * keep));
-    if (1.05 / (luminance(mixed) + 0.05) >= 4.5) {
+    if (whiteContrast(mixed) >= 4.5) {
       return keep === 1 ? value : `#${mixed.map((c) => c.toString(16).padStart(2, "0")).join("")}`;
     }
   }

@@ -12,9 +12,17 @@ export const BLOCKING = new Set(["critical", "serious"]);
 
 /**
  * Runs axe on the page (once per document it injects the source) and answers its violations as
- * { id, impact, help, targets: [{ target, summary }] }.
+ * { id, impact, help, targets: [{ target, html, summary }] }.
  */
 export async function runAxe(page, { include } = {}) {
+  // Colours are judged at their end values: no transition or finite animation (a dialog
+  // fading in) may still be running; endless ones (spinners, pulses) never end and do not count.
+  await page.waitForFunction(
+    () =>
+      !document
+        .getAnimations()
+        .some((a) => a.playState === "running" && a.effect?.getTiming().iterations !== Infinity),
+  );
   const loaded = await page.evaluate(() => typeof window.axe === "object");
   if (!loaded) await page.evaluate(axe.source);
   const results = await page.evaluate(

@@ -1,6 +1,6 @@
 // axe-core over every screen a signed-in owner meets, in the light and the dark theme: each
 // section, the report charts' tables, the inbox with a chat open, the composer with its "/"
-// and "@" lists open, and the main dialogs. No screen may have a critical or serious
+// and "@" lists open, the main dialogs, and the login screen after signing out. No screen may have a critical or serious
 // violation, except those in ALLOWED with the reason they are still there.
 import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
@@ -9,7 +9,7 @@ import { artifactPath } from "../support/artifacts.js";
 import { BLOCKING, describeViolations, runAxe } from "../support/axe.js";
 import { inboxView, openChat, useInboxSuite } from "../support/inbox.js";
 import { waitFor } from "../support/poll.js";
-import { shell } from "../support/screens.js";
+import { loginForm, shell, signOut } from "../support/screens.js";
 
 // Violations not mended yet, each with the reason. An entry names the rule and the elements it
 // covers (a CSS selector the failing element sits in), on every screen ("*") or one, in both
@@ -171,6 +171,14 @@ const SCREENS = [
     close: async (page) => {
       await inboxView(page).input.fill("");
       await inboxView(page).search.fill("");
+    },
+  },
+  {
+    // Last: the theme chosen stays for the login screen.
+    name: "Masuk",
+    open: async (page) => {
+      await signOut(page);
+      await loginForm(page).submit.waitFor();
     },
   },
 ];

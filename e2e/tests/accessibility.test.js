@@ -197,12 +197,14 @@ describe("accessibility: axe-core on every screen", () => {
     ["Terang", "light"],
     ["Gelap", "dark"],
   ]) {
-    test(`no critical or serious violation in the ${value} theme`, async (t) => {
+    test(`one top heading and no critical or serious violation per screen, ${value} theme`, async (t) => {
       const { page } = suite;
       await chooseTheme(page, label, value);
       const found = [];
+      const headings = [];
       for (const screen of SCREENS) {
         await screen.open(page);
+        headings.push([screen.name, await page.locator("h1:visible").allTextContents()]);
         for (const v of await runAxe(page)) {
           for (const target of v.targets) {
             const where = { screen: screen.name, theme: value, id: v.id, target: target.target };
@@ -216,6 +218,11 @@ describe("accessibility: axe-core on every screen", () => {
       const listing = artifactPath(`accessibility ${value}`).replace(/\.png$/, ".json");
       writeFileSync(listing, JSON.stringify(found, null, 1));
       t.diagnostic(`${found.length} violations in all, listed in ${listing}`);
+      assert.deepEqual(
+        headings.filter(([, texts]) => texts.length !== 1),
+        [],
+        "screens without exactly one top heading",
+      );
       const blocking = found.filter((v) => BLOCKING.has(v.impact) && v.allowed.length === 0);
       assert.equal(
         blocking.length,

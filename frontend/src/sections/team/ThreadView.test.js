@@ -32,9 +32,5 @@ it("says a colleague's new message politely, and neither the first load nor one'
     await flushPromises();
     said.push(region.text());
   }
-  expect(said).toEqual([
-    "",
-    "Pesan baru dari Yoga Pratama: Oke, ditunggu",
-    "Pesan baru dari Yoga Pratama: Oke, ditunggu",
-  ]);
+  expect(said).toEqual(["", "Pesan baru dari Yoga Pratama", "Pesan baru dari Yoga Pratama"]);
 });

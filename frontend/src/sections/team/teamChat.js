@@ -66,9 +66,10 @@ export function createDrafts() {
 }
 
 /**
- * What the open thread says when messages arrive at its end: "Pesan baru dari <name>: <text>"
- * for the newest of them written by someone else; "" for a first load, another thread, older
- * messages put in front, or only one's own.
+ * What the open thread says when messages arrive at its end: "Pesan baru dari <name>" for the
+ * newest of them written by someone else (the text itself is read from the list, so it stands
+ * on the page once); "" for a first load, another thread, older messages put in front, or
+ * only one's own.
  */
 export function arrivalNotice(before, after, userId) {
   const last = before.at(-1);
@@ -77,5 +78,5 @@ export function arrivalNotice(before, after, userId) {
   if (at < 0) return "";
   const theirs = after.slice(at + 1).filter((m) => String(m.sender_id) !== String(userId));
   const newest = theirs.at(-1);
-  return newest ? `Pesan baru dari ${newest.sender_name || "Mantan anggota"}: ${newest.body}` : "";
+  return newest ? `Pesan baru dari ${newest.sender_name || "Mantan anggota"}` : "";
 }

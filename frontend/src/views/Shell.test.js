@@ -421,7 +421,7 @@ it("lets go of its listeners and subscriptions when it closes", async () => {
 describe("connection state", () => {
   it("shows in the top bar while the service is out of reach, and how many messages wait", async () => {
     const { host, wrapper } = await start();
-    const line = () => wrapper.find(".topbar [role='status']");
+    const line = () => wrapper.find(".topbar .conn-pill[role='status']");
     host.emit("live", true);
     await flushPromises();
     expect(line().exists()).toBe(false);

@@ -23,16 +23,6 @@ const ALLOWED = [
       "inbox chat row: named by the contact only while it shows preview, time and count; " +
       "the inbox is owned elsewhere",
   },
-  {
-    screen: "*",
-    theme: "dark",
-    rule: "color-contrast",
-    within: '[role="log"] .bubble .sender',
-    reason:
-      "group sender names are drawn in the avatar colours, which carry white initials and are " +
-      "therefore too dark on the dark bubble (about 2.9-3.1:1); the message bubble is inbox, " +
-      "owned elsewhere",
-  },
 ];
 
 /** The reasons of the allow-list entries covering a violation's element. */

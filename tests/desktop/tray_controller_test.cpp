@@ -37,6 +37,23 @@ TEST(TrayController, RelayItemShowsTheStateFromTheMomentTheMenuExists) {
   }
 }
 
+TEST(TrayController, TooltipCarriesTheUnreadCountAlsoWhenItCameBeforeTheTray) {
+  platform::HeadlessTrayHost host;
+  TrayController tray;
+  tray.unread(4);  // the page counted before the tray was shown
+  ASSERT_FALSE(tray.start(host.factory(), trayMenu({}, ""), {}));
+  EXPECT_EQ(host.title(), "(4) Pelaso Chat");
+
+  const struct {
+    long long count;
+    const char* title;
+  } cases[] = {{1, "(1) Pelaso Chat"}, {120, "(120) Pelaso Chat"}, {0, "Pelaso Chat"}};
+  for (const auto& c : cases) {
+    tray.unread(c.count);
+    EXPECT_EQ(host.title(), c.title) << c.count;
+  }
+}
+
 TEST(TrayController, EndRemovesTheTrayOnceAndLaterUpdatesDoNothing) {
   platform::HeadlessTrayHost host;
   {

@@ -155,6 +155,18 @@ TEST_F(TrayTest, RelayItemFollowsUpdatesFromOtherThreads) {
   }
 }
 
+TEST_F(TrayTest, TitleCarriesTheUnreadCountFromAnyThread) {
+  startTray();
+  findRegisteredItem();
+  const auto title = [&] { return text(bus.property(busName, itemPath, kItemInterface, "Title")); };
+  for (const auto& [count, want] : {std::pair{3LL, "(3) Pelaso Chat"}, {0LL, "Pelaso Chat"}}) {
+    std::thread pageThread([&, n = count] { tray.unread(n); });
+    pageThread.join();
+    EXPECT_TRUE(pumpUntil([&] { return title() == want; }))
+        << "want " << want << ", shows " << title();
+  }
+}
+
 TEST_F(TrayTest, MenuItemsAndTheIconRunTheirActions) {
   startTray();
   findRegisteredItem();

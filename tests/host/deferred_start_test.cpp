@@ -21,6 +21,7 @@ using namespace std::chrono_literals;
 class CountingTray final : public platform::Tray {
  public:
   void setLabel(std::size_t, std::string) override {}
+  void setTitle(std::string) override {}
 };
 
 class NoLauncher final : public platform::Launcher {

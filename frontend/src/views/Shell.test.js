@@ -132,6 +132,27 @@ describe("badges", () => {
     ]);
   });
 
+  it("counts but does not show a notification during do-not-disturb", async () => {
+    localStorage.setItem(
+      "pelaso-chat:prefs",
+      JSON.stringify({
+        quiet: true,
+        quietFrom: "00:00",
+        quietTo: "00:00",
+        quietDays: [0, 1, 2, 3, 4, 5, 6],
+      }),
+    );
+    try {
+      const { host, core } = await start();
+      host.emit("notif", { title: "x", body: "y" });
+      await flushPromises();
+      expect(core.badgeStore.notifications).toBe(4);
+      expect(host.methodsCalled()).not.toContain("Notify");
+    } finally {
+      localStorage.removeItem("pelaso-chat:prefs");
+    }
+  });
+
   it("sums the team threads and counts only colleagues' messages elsewhere", async () => {
     const { host, core, wrapper } = await start();
     expect(core.badgeStore.team).toBe(3);

@@ -38,7 +38,12 @@ mark "$started" "build"
 # wine server lingering a few seconds between programs spares each test its start.
 started=$SECONDS
 export WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-[ -f "$wine_prefix/system.reg" ] || wine wineboot --init
+# A new prefix's own wine server is waited for first: a second one for the same prefix refuses
+# to start (exit 2).
+if [ ! -f "$wine_prefix/system.reg" ]; then
+  wine wineboot --init
+  wineserver -w
+fi
 wineserver -p10
 log=$build/ctest-wine.log
 status=0

@@ -13,7 +13,8 @@ import { startBrowserHost } from "../support/host.js";
 import { WAIT_LIMIT_MS, waitFor } from "../support/poll.js";
 import { shell, signIn } from "../support/screens.js";
 import { startSimulator } from "../support/sim.js";
-import { signInWindow, startWindowApp } from "../support/window-app.js";
+import { signInWindow } from "../support/window-app.js";
+import { useWindowSuite } from "../support/window-suite.js";
 
 const CONTEXT = { viewport: { width: 1400, height: 1000 }, timezoneId: "Asia/Jakarta" };
 const envelope = (data) => ({
@@ -376,17 +377,7 @@ describe("home and reports", () => {
 
 // The charts in the app's own WebKitGTK window: the same canvas recoloured by the theme switch.
 describe("reports in the window", () => {
-  let sim;
-  let dirs;
-  let app;
-  before(async () => {
-    sim = await startSimulator();
-  });
-  after(async () => {
-    await app?.stop();
-    dirs?.remove();
-    await sim?.stop();
-  });
+  const suite = useWindowSuite("reports window");
 
   // Pixels of the customer-service chart's canvas near a colour, counted in the page.
   const canvasPixels = (session, [r, g, b]) =>
@@ -402,9 +393,7 @@ describe("reports in the window", () => {
     );
 
   test("the report charts in light and dark", async () => {
-    dirs = makeAppDirs();
-    app = await startWindowApp(dirs);
-    const { session } = app;
+    const { session } = await suite.startApp();
     await signInWindow(session, "owner@demo.test");
     await session.click(
       await waitFor(() => session.find('nav button[title="Laporan"]'), { what: "the rail" }),

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "service/error.h"
-#include "tests/desktop/support/manifest_signer.h"
-#include "tests/desktop/support/release_server.h"
+#include "tests/host/update/support/manifest_signer.h"
+#include "tests/host/update/support/release_server.h"
 #include "tests/support/sim_process.h"
 
 namespace pelaso::test {

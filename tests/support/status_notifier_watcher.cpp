@@ -1,4 +1,4 @@
-#include "tests/desktop/support/status_notifier_watcher.h"
+#include "tests/support/status_notifier_watcher.h"
 
 #include <stdexcept>
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/gtk/ayatana_tray.h"
-#include "tests/desktop/support/dbus_menu.h"
-#include "tests/desktop/support/status_notifier_watcher.h"
+#include "tests/support/dbus_menu.h"
+#include "tests/support/status_notifier_watcher.h"
 
 namespace pelaso {
 namespace {

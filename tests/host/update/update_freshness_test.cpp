@@ -7,9 +7,9 @@
 #include <mutex>
 
 #include "host/update/manifest_time.h"
-#include "tests/desktop/support/error_of.h"
-#include "tests/desktop/support/manifest_signer.h"
-#include "tests/desktop/support/release_server.h"
+#include "tests/host/update/support/error_of.h"
+#include "tests/host/update/support/manifest_signer.h"
+#include "tests/host/update/support/release_server.h"
 
 namespace pelaso::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/desktop/support/tls_front.h"
+#include "tests/host/update/support/tls_front.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

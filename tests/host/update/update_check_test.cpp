@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "service/error.h"
-#include "tests/desktop/support/release_server.h"
+#include "tests/host/update/support/release_server.h"
 #include "tests/support/closed_port.h"
 
 namespace pelaso::test {

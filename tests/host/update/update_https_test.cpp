@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "service/error.h"
-#include "tests/desktop/support/error_of.h"
-#include "tests/desktop/support/release_server.h"
-#include "tests/desktop/support/tls_front.h"
+#include "tests/host/update/support/error_of.h"
+#include "tests/host/update/support/release_server.h"
+#include "tests/host/update/support/tls_front.h"
 
 namespace pelaso::test {
 namespace {

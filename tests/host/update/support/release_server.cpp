@@ -1,4 +1,4 @@
-#include "tests/desktop/support/release_server.h"
+#include "tests/host/update/support/release_server.h"
 
 #include <openssl/evp.h>
 

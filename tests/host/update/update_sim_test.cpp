@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "service/error.h"
-#include "tests/desktop/support/manifest_signer.h"
-#include "tests/desktop/support/release_server.h"
+#include "tests/host/update/support/manifest_signer.h"
+#include "tests/host/update/support/release_server.h"
 #include "tests/support/sim_process.h"
 
 namespace pelaso::test {
@@ -54,7 +54,7 @@ TEST_F(UpdateFromSim, InstallsOnlyWhenTheStatedDigestMatches) {
   };
   int started = 0;
   for (const auto& c : cases) {
-    sim.control("POST", "/__control/releases", {{"digest", c.digest}});
+    sim.control("POST", "/releases", {{"digest", c.digest}});
     EXPECT_EQ(install(update::InstallMode::RunInstaller), c.error) << c.digest;
     EXPECT_EQ(install(update::InstallMode::OpenLinuxPackage), c.error) << c.digest;
     if (*c.error == '\0') ++started;
@@ -82,7 +82,7 @@ TEST_F(UpdateFromSim, OnlyTheManifestSignedWithTheTrustedKeyIsRead) {
       {"right", ""},
   };
   for (const auto& c : cases) {
-    sim.control("POST", "/__control/releases", {{"signature", c.signature}});
+    sim.control("POST", "/releases", {{"signature", c.signature}});
     EXPECT_EQ(install(update::InstallMode::OpenLinuxPackage), c.error) << c.signature;
     EXPECT_EQ(install(update::InstallMode::RunInstaller), c.error) << c.signature;
   }
@@ -92,7 +92,7 @@ TEST_F(UpdateFromSim, OnlyTheManifestSignedWithTheTrustedKeyIsRead) {
 }
 
 TEST_F(UpdateFromSim, StatusErrorsAreErrorsAndNoBrowserTakesOver) {
-  sim.control("POST", "/__control/force", {{"path", "/releases/files/*"}, {"status", 404}});
+  sim.control("POST", "/force", {{"path", "/releases/files/*"}, {"status", 404}});
   EXPECT_EQ(install(update::InstallMode::RunInstaller), "unduh update: 404 Not Found");
   EXPECT_EQ(install(update::InstallMode::OpenLinuxPackage), "unduh update: 404 Not Found");
   EXPECT_TRUE(launcher.openedUris().empty());
@@ -112,13 +112,13 @@ TEST_F(UpdateFromSim, AnExpiredOrOlderManifestIsRefused) {
       {"fresh", ""},
   };
   for (const auto& c : cases) {
-    sim.control("POST", "/__control/releases", {{"dates", c.dates}});
+    sim.control("POST", "/releases", {{"dates", c.dates}});
     const std::string error = install(update::InstallMode::OpenLinuxPackage);
     EXPECT_TRUE(error.starts_with(c.error) && (*c.error != '\0' || error.empty()))
         << c.dates << ": " << error;
   }
   EXPECT_EQ(launcher.openedFiles().size(), 2u);
-  EXPECT_EQ(newestSeen, sim.control("GET", "/__control/releases")["published"].get<std::string>());
+  EXPECT_EQ(newestSeen, sim.control("GET", "/releases")["published"].get<std::string>());
 }
 
 }  // namespace

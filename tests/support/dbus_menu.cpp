@@ -1,4 +1,4 @@
-#include "tests/desktop/support/dbus_menu.h"
+#include "tests/support/dbus_menu.h"
 
 #include <utility>
 

@@ -9,7 +9,7 @@
 
 #include "host/update/release.h"
 #include "service/error.h"
-#include "tests/desktop/support/release_server.h"
+#include "tests/host/update/support/release_server.h"
 #include "tests/support/wait_recorder.h"
 
 namespace pelaso::test {

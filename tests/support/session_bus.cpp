@@ -1,4 +1,4 @@
-#include "tests/desktop/support/session_bus.h"
+#include "tests/support/session_bus.h"
 
 #include <optional>
 #include <stdexcept>

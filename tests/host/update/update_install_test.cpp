@@ -13,7 +13,7 @@
 
 #include "host/update/download_file.h"
 #include "service/error.h"
-#include "tests/desktop/support/release_server.h"
+#include "tests/host/update/support/release_server.h"
 #include "tests/support/text_file.h"
 
 namespace pelaso::test {

@@ -9,7 +9,7 @@
 #include <future>
 #include <thread>
 
-#include "tests/host/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace pelaso::platform::gtk {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/desktop/support/session_bus.h"
+#include "tests/support/session_bus.h"
 
 namespace pelaso::test {
 

@@ -1,4 +1,4 @@
-#include "tests/desktop/support/manifest_signer.h"
+#include "tests/host/update/support/manifest_signer.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>

@@ -3,16 +3,13 @@
 #   bench/run.sh [--runs N]
 # Uses build/ (or $PELASO_BUILD_DIR); configures it when needed.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
-build=${PELASO_BUILD_DIR:-$top/build}
-
-[ -f "$build/CMakeCache.txt" ] || cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target pelaso-chat startup_bench -j"$(nproc)"
+. "$(dirname "$0")/support/preamble.sh"
+bench_build pelaso-chat startup_bench
 
 echo "== start-up"
 "$top/scripts/desktop-session.sh" "$build/bench/startup/startup_bench" "$@"
 
-cmake --build "$build" --target media_bench -j"$(nproc)"
+bench_build media_bench
 echo "== media proxy"
 "$top/scripts/desktop-session.sh" "$build/bench/media/media_bench"
 

@@ -198,6 +198,7 @@ std::optional<std::string> App::Notify(const std::string& chatJid, const std::st
 
 void App::SetUnread(long long count) {
   withShell([count](platform::ShellContext& ctx) { ctx.setTitle(live::unreadTitle(count)); });
+  tray_.unread(count);
 }
 
 void App::focus() {

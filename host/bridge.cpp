@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "service/error.h"
+#include "service/unsent.h"
 
 namespace pelaso {
 namespace {
@@ -36,6 +37,9 @@ platform::CallResult Bridge::answer(const nlohmann::json& parsed) const {
   if (it == methods_.end()) return {false, "metode tidak dikenal: " + name};
   try {
     return {true, it->second.method(args)};
+  } catch (const service::NotSent& e) {
+    // Tagged so that the page can send it again later without risking a second copy.
+    return {false, service::kNotSentTag + std::string(e.what())};
   } catch (const std::exception& e) {
     return {false, e.what()};
   } catch (...) {

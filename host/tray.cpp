@@ -3,6 +3,8 @@
 #include <exception>
 #include <utility>
 
+#include "live/desktop_alerts.h"
+
 namespace pelaso {
 
 std::string relayStatusText(RelayView relay) {
@@ -43,7 +45,17 @@ std::optional<std::string> TrayController::start(const platform::TrayFactory& ma
   }
   // Read after the tray is published: a change from now on reaches it through update().
   update(relayNow ? relayNow() : RelayView{});
+  {
+    std::lock_guard lock(mu_);
+    if (tray_ && unread_ > 0) tray_->setTitle(live::unreadTitle(unread_));
+  }
   return std::nullopt;
+}
+
+void TrayController::unread(long long count) {
+  std::lock_guard lock(mu_);
+  unread_ = count;
+  if (tray_) tray_->setTitle(live::unreadTitle(count));
 }
 
 void TrayController::update(RelayView relay) {

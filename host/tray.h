@@ -51,12 +51,16 @@ class TrayController {
   // Shows `relay` in the status item; nothing while no tray is shown. Any thread; concurrent
   // calls each set a whole text and the last one wins.
   void update(RelayView relay);
+  // Shows the unread count in the icon's title and tooltip, as the window title does; kept for a
+  // tray shown later. Any thread.
+  void unread(long long count);
   // Removes the tray; later calls do nothing. Runs on the shell's thread.
   void end();
 
  private:
   std::mutex mu_;  // guards tray_; never held while calling out except for setLabel, which posts
   std::unique_ptr<platform::Tray> tray_;
+  long long unread_ = 0;  // guarded by mu_
 };
 
 }  // namespace pelaso

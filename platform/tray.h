@@ -35,6 +35,8 @@ class Tray {
   // Replaces the text of menu item `index`. Any thread: the change reaches the menu on the
   // shell's thread, in the order of the calls.
   virtual void setLabel(std::size_t index, std::string label) = 0;
+  // Replaces the icon's title and tooltip. Any thread, like setLabel.
+  virtual void setTitle(std::string title) = 0;
 };
 
 // Shows the icon. Runs on the shell's thread, after it started. Throws when the desktop offers

@@ -1,6 +1,7 @@
 #include "service/client.h"
 
 #include "service/curl_request.h"
+#include "service/unsent.h"
 
 namespace pelaso::service {
 
@@ -86,7 +87,9 @@ struct Client::Impl {
     try {
       return http.perform(request);
     } catch (const TransportError& e) {
-      throw Error(std::string("tidak bisa terhubung ke server: ") + e.what());
+      std::string text = std::string("tidak bisa terhubung ke server: ") + e.what();
+      if (e.neverWritten()) throw NotSent(text);
+      throw Error(text);
     }
   }
 

@@ -12,6 +12,7 @@
 
 #include "service/curl_handles.h"
 #include "service/error.h"
+#include "service/unsent.h"
 
 namespace pelaso::service {
 
@@ -205,7 +206,8 @@ HttpResponse CurlSession::perform(const HttpRequest& request) {
     response.complete = false;
     return response;
   }
-  throw TransportError(errorText[0] != '\0' ? errorText.data() : curl_easy_strerror(result));
+  throw TransportError(errorText[0] != '\0' ? errorText.data() : curl_easy_strerror(result),
+                       neverWritten(result));
 }
 
 }  // namespace pelaso::service

@@ -19,6 +19,13 @@ namespace pelaso::service {
 class TransportError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  TransportError(const std::string& text, bool neverWritten)
+      : std::runtime_error(text), neverWritten_(neverWritten) {}
+  // True when the request was provably not written to the service (service/unsent.h).
+  bool neverWritten() const { return neverWritten_; }
+
+ private:
+  bool neverWritten_ = false;
 };
 
 struct HttpRequest {

@@ -5,12 +5,9 @@
 # Uses build/ (or $PELASO_BUILD_DIR); the simulator listens on the service port the host was built
 # for, so that port must be free. playwright-core comes from e2e/node_modules.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/../.." && pwd)
-build=${PELASO_BUILD_DIR:-$top/build}
-
-[ -f "$build/CMakeCache.txt" ] || cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target pelaso-chat -j"$(nproc)"
-[ -d "$top/e2e/node_modules/playwright-core" ] || (cd "$top/e2e" && npm ci --no-audit --no-fund)
+. "$(dirname "$0")/../support/preamble.sh"
+bench_build pelaso-chat
+bench_npm e2e
 
 echo "== flow editor (a 200-step flow beside a 10-step one)"
-PELASO_BUILD_DIR=$build "$top/scripts/desktop-session.sh" node "$top/bench/automation/bench.mjs" "$@"
+bench_session node "$top/bench/automation/bench.mjs" "$@"

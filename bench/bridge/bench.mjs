@@ -8,7 +8,9 @@ import { makeAppDirs } from "../../e2e/support/app-dirs.js";
 import { launchChromium } from "../../e2e/support/chromium.js";
 import { startBrowserHost } from "../../e2e/support/host.js";
 import { startSimulator } from "../../e2e/support/sim.js";
+import { waitFor } from "../../e2e/support/poll.js";
 import {
+  signInWindow,
   startWindowApp,
   waitForDesktopPage,
 } from "../../e2e/support/window-app.js";
@@ -80,14 +82,26 @@ async function inChromium() {
   }
 }
 
-async function inWindow() {
+// The window on the login screen (signed in by the bench's own call, so the page stays there), or
+// signed in through the form like a user, with the page showing the inbox.
+async function inWindow({ throughForm }) {
   const dirs = makeAppDirs();
   const app = await startWindowApp(dirs);
   try {
     await waitForDesktopPage(app.session);
+    if (throughForm) {
+      await signInWindow(app.session, ACCOUNT.email);
+      await waitFor(
+        () =>
+          app.session.execute(
+            `return !!document.querySelector("strong.who-name")`,
+          ),
+        { what: "the signed-in page" },
+      );
+    }
     await app.session.setScriptLimit(30 * 60 * 1000);
     const answer = await app.session.executeAsync(
-      windowScript({ login: LOGIN, plan: PLAN }),
+      windowScript({ login: throughForm ? null : LOGIN, plan: PLAN }),
     );
     if (answer.error) throw new Error(`in the window: ${answer.error}`);
     return answer.ok;
@@ -107,7 +121,9 @@ try {
   await sim.reset();
   add("browser (WebSocket)", await inChromium());
   await sim.reset();
-  add("window (WebKitGTK)", await inWindow());
+  add("window, login screen", await inWindow({ throughForm: false }));
+  await sim.reset();
+  add("window, signed in", await inWindow({ throughForm: true }));
   await sim.reset();
   add("peer: Node → sim", await directSeries(sim.url, ACCOUNT, PEER_STEPS));
 } finally {
@@ -119,13 +135,21 @@ console.log();
 for (const step of PLAN) {
   const of = (transport) =>
     rows.find((r) => r.transport.startsWith(transport) && r.call === step.name);
-  const [browser, window, peer] = [of("browser"), of("window"), of("peer")];
+  const [browser, login, signedIn, peer] = [
+    of("browser"),
+    of("window, login"),
+    of("window, signed"),
+    of("peer"),
+  ];
   const parts = [
-    `window/browser mean ${(window.mean / browser.mean).toFixed(2)}×`,
+    `window/browser mean ${(login.mean / browser.mean).toFixed(2)}× (login screen), ` +
+      `${(signedIn.mean / browser.mean).toFixed(2)}× (signed in)`,
   ];
   if (peer) {
     parts.push(`browser/peer ${(browser.mean / peer.mean).toFixed(2)}×`);
-    parts.push(`window/peer ${(window.mean / peer.mean).toFixed(2)}×`);
+    parts.push(
+      `signed-in window/peer ${(signedIn.mean / peer.mean).toFixed(2)}×`,
+    );
   }
   console.log(`${step.name}: ${parts.join(", ")}`);
 }

@@ -55,7 +55,9 @@ async function runPlan(call, plan) {
 // Browser mode: the page's transport is a WebSocket to the host that served it, with the secret
 // of the page's address.
 async function socketBench({ login, plan }) {
-  const socket = new WebSocket(`ws://${location.host}/__bridge${location.search}`);
+  const socket = new WebSocket(
+    `ws://${location.host}/__bridge${location.search}`,
+  );
   await new Promise((resolve, reject) => {
     socket.onopen = resolve;
     socket.onerror = () => reject(new Error("the bridge socket did not open"));
@@ -83,11 +85,12 @@ async function socketBench({ login, plan }) {
   return results;
 }
 
-// The window: the script message handler, whose postMessage answers a promise.
+// The window: the script message handler, whose postMessage answers a promise. Without a login
+// the page is already signed in.
 async function desktopBench({ login, plan }) {
   const handler = window.webkit.messageHandlers.pelaso;
   const call = (method, args) => handler.postMessage({ method, args });
-  await call("Login", login);
+  if (login) await call("Login", login);
   return runPlan(call, plan);
 }
 

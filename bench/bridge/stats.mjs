@@ -13,7 +13,9 @@ export function summarise({ durations, totalMs, resolution }) {
     perSecond: (durations.length * 1000) / totalMs,
     mean: durations.reduce((sum, d) => sum + d, 0) / durations.length,
     p50: percentile(sorted, 0.5),
+    p95: percentile(sorted, 0.95),
     p99: percentile(sorted, 0.99),
+    max: sorted[sorted.length - 1],
     resolution,
   };
 }
@@ -29,7 +31,9 @@ export function printTable(rows) {
     "calls/s",
     "mean ms",
     "p50 ms",
+    "p95 ms",
     "p99 ms",
+    "max ms",
     "clock ms",
   ];
   const body = rows.map((r) => [
@@ -39,7 +43,9 @@ export function printTable(rows) {
     fixed(r.perSecond, 0),
     fixed(r.mean, 3),
     fixed(r.p50, 3),
+    fixed(r.p95, 3),
     fixed(r.p99, 3),
+    fixed(r.max, 3),
     r.resolution === undefined ? "–" : String(+r.resolution.toFixed(4)),
   ]);
   printMarkdownTable(head, body);

@@ -5,11 +5,9 @@
 # Uses build/ (or $PELASO_BUILD_DIR); the simulator listens on the service port the host was built
 # for, so that port must be free. playwright-core comes from e2e/node_modules.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/../.." && pwd)
-build=${PELASO_BUILD_DIR:-$top/build}
-
-[ -f "$build/CMakeCache.txt" ] || cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target pelaso-chat -j"$(nproc)"
+. "$(dirname "$0")/../support/preamble.sh"
+bench_build pelaso-chat
+bench_npm e2e
 
 echo "== campaigns page (a 10,000-recipient broadcast, 10,000 pasted lines)"
-PELASO_BUILD_DIR=$build "$top/scripts/desktop-session.sh" node "$top/bench/campaigns/bench.mjs" "$@"
+bench_session node "$top/bench/campaigns/bench.mjs" "$@"

@@ -4,11 +4,9 @@
 # possible. Prints both rows and the ratios pelaso / floor.
 #   bench/live/run.sh            (uses build/ or $PELASO_BUILD_DIR)
 set -euo pipefail
-top=$(cd "$(dirname "$0")/../.." && pwd)
-build=${PELASO_BUILD_DIR:-$top/build}
-
-[ -f "$build/CMakeCache.txt" ] || cmake -S "$top" -B "$build" >/dev/null
-cmake --build "$build" --target live_feed_bench -j2 >/dev/null
+. "$(dirname "$0")/../support/preamble.sh"
+bench_build live_feed_bench >/dev/null
+bench_npm sim
 bench="$build/bench/live/live_feed_bench"
 
 out=$(mktemp -d)

@@ -3,8 +3,9 @@ import { SIM_MAIN, servicePort } from "./config.js";
 import { START_LIMIT_MS } from "./poll.js";
 import { launch } from "./processes.js";
 
-export async function startSimulator() {
-  const port = servicePort();
+// `port`: where it listens; by default the host's service port (0: any free port, for a test
+// that puts its own proxy on the host's port).
+export async function startSimulator({ port = servicePort() } = {}) {
   const child = launch("sim", process.execPath, [SIM_MAIN], {
     ...process.env,
     PELASO_SIM_PORT: String(port),

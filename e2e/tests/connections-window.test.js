@@ -1,37 +1,19 @@
 // The connections screen and the story feed in the app's own WebKitGTK window: the QR code
 // drawn by the page, and a story's picture and video fetched through the host's media paths.
 import assert from "node:assert/strict";
-import { after, afterEach, before, describe, test } from "node:test";
-import { makeAppDirs } from "../support/app-dirs.js";
+import { describe, test } from "node:test";
 import { artifactPath } from "../support/artifacts.js";
 import { waitFor } from "../support/poll.js";
-import { startSimulator } from "../support/sim.js";
-import { signInWindow, startWindowApp } from "../support/window-app.js";
+import { signInWindow } from "../support/window-app.js";
+import { useWindowSuite } from "../support/window-suite.js";
 
 const railButton = (label) => `nav[aria-label="Menu utama"] button[title="${label}"]`;
 
 describe("window: connections and stories", () => {
-  let sim;
-  let dirs;
-  let app;
-
-  before(async () => {
-    sim = await startSimulator();
-  });
-  after(async () => {
-    await sim?.stop();
-  });
-  afterEach(async (t) => {
-    await app?.session.screenshot(artifactPath(`window ${t.name}`)).catch(() => {});
-    await app?.stop();
-    app = null;
-    dirs?.remove();
-  });
+  const suite = useWindowSuite("window");
 
   test("shows a pairing code and plays a contact's stories through the host", async () => {
-    await sim.reset();
-    dirs = makeAppDirs();
-    app = await startWindowApp(dirs);
+    const app = await suite.startApp();
     const { session } = app;
     await signInWindow(session, "owner@demo.test");
 

@@ -214,9 +214,13 @@ describe("connections and the story feed", () => {
     await goTo(page, "Story Kontak");
     const section = page.getByRole("region", { name: "Story Kontak" });
     for (const [name] of stories) {
-      const tile = section.getByRole("button", { name: `Lihat story ${name}` });
-      await tile.waitFor();
-      assert.deepEqual(await lineFaults(tile.locator(".text"), { maxLines: 6 }), [], name);
+      const open = section.getByRole("button", { name: `Lihat story ${name}` });
+      await open.waitFor();
+      // The text is drawn by the tile under the button that opens it.
+      const text = section
+        .locator(".tile", { has: page.getByRole("button", { name: `Lihat story ${name}` }) })
+        .locator(".text");
+      assert.deepEqual(await lineFaults(text, { maxLines: 6 }), [], name);
     }
     // The viewer wraps it too, clear of its arrows.
     await section.getByRole("button", { name: "Lihat story Toko Panjang" }).click();

@@ -1,14 +1,13 @@
 // Contacts, team chat and notifications in the app's own WebKitGTK window: each screen drawn
 // with the service's data, photographed in the light and the dark theme.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
-import { makeAppDirs } from "../support/app-dirs.js";
+import { describe, test } from "node:test";
 import { artifactPath } from "../support/artifacts.js";
 import { waitFor } from "../support/poll.js";
 import { postLongThread } from "../support/service-calls.js";
 import { elementArgument } from "../support/webdriver.js";
-import { startSimulator } from "../support/sim.js";
-import { signInWindow, startWindowApp } from "../support/window-app.js";
+import { signInWindow } from "../support/window-app.js";
+import { useWindowSuite } from "../support/window-suite.js";
 
 const SCREENS = [
   // [rail title, text the screen shows once its data is in]
@@ -18,24 +17,10 @@ const SCREENS = [
 ];
 
 describe("window: contacts, team chat and notifications", () => {
-  let sim;
-  let dirs;
-  let app;
-
-  before(async () => {
-    sim = await startSimulator();
-    await sim.reset();
-    dirs = makeAppDirs();
-    app = await startWindowApp(dirs);
-  });
-  after(async () => {
-    await app?.stop();
-    dirs?.remove();
-    await sim?.stop();
-  });
+  const suite = useWindowSuite("window contacts-team", { shared: true });
 
   test("each screen in both themes", async () => {
-    const { session } = app;
+    const { session } = suite.app;
     await signInWindow(session, "owner@demo.test");
     await waitFor(() => session.execute(`return document.body.innerText.includes("Terhubung");`), {
       what: "the signed-in inbox",
@@ -71,8 +56,8 @@ describe("window: contacts, team chat and notifications", () => {
   });
 
   test("a long team thread scrolls in its pane with the reply box in the window", async () => {
-    const { session } = app;
-    await postLongThread(sim, "cs@demo.test", 50);
+    const { session } = suite.app;
+    await postLongThread(suite.sim, "cs@demo.test", 50);
     await session.click(
       await session.find('nav[aria-label="Menu utama"] button[title="Chat Tim"]'),
     );

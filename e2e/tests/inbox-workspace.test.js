@@ -276,6 +276,17 @@ describe("inbox: around the list", () => {
     await page.keyboard.press("Control+0");
   });
 
+  test("toasts stand clear of an open chat's send button", async () => {
+    const { page, view } = suite;
+    await openChat(page, await view.rows.first().getAttribute("aria-label"));
+    const send = await view.send.boundingBox();
+    const toasts = await page.evaluate(() => {
+      const box = document.querySelector(".toasts").getBoundingClientRect();
+      return { bottom: box.bottom, right: box.right };
+    });
+    assert.ok(toasts.bottom <= send.y, `toasts end at ${toasts.bottom}, send starts at ${send.y}`);
+  });
+
   test("the right-click menu pins, marks read and resolves a chat", async () => {
     const { page, view } = suite;
     await customerWrites(suite.sim, { phone: newPhone(), name: "Sri Rahayu", text: "Permisi" });

@@ -3,17 +3,15 @@
 // report tab with a filter change, the agent CSV copied and exported and read back, the charts
 // in light and dark, and a pending verification confirmed while the tab is watched.
 import assert from "node:assert/strict";
-import { after, afterEach, before, beforeEach, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import { PNG } from "pngjs";
-import { makeAppDirs } from "../support/app-dirs.js";
 import { artifactPath } from "../support/artifacts.js";
+import { useBrowserSuite } from "../support/browser-suite.js";
 import { recordBridgeFrames } from "../support/bridge-frames.js";
-import { launchChromium } from "../support/chromium.js";
-import { startBrowserHost } from "../support/host.js";
-import { WAIT_LIMIT_MS, waitFor } from "../support/poll.js";
+import { waitFor } from "../support/poll.js";
 import { shell, signIn } from "../support/screens.js";
-import { startSimulator } from "../support/sim.js";
-import { signInWindow, startWindowApp } from "../support/window-app.js";
+import { signInWindow } from "../support/window-app.js";
+import { useWindowSuite } from "../support/window-suite.js";
 
 const CONTEXT = { viewport: { width: 1400, height: 1000 }, timezoneId: "Asia/Jakarta" };
 const envelope = (data) => ({
@@ -87,48 +85,30 @@ const LIGHT_ACCENT = [0x34, 0x49, 0xa2];
 const DARK_ACCENT = [0x8b, 0x9c, 0xf5];
 
 describe("home and reports", () => {
-  const suite = {};
-  before(async () => {
-    suite.sim = await startSimulator();
-    suite.browser = await launchChromium();
-  });
-  after(async () => {
-    await suite.browser?.close();
-    await suite.sim?.stop();
-  });
-  beforeEach(async () => {
-    await suite.sim.reset();
-    await suite.sim.control("POST", "force", {
-      path: "/api/org/broadcasts",
-      json: envelope(CAMPAIGNS),
-    });
-    await suite.sim.control("POST", "force", { path: "/api/org/api-keys", json: envelope(KEYS) });
-    await suite.sim.control("POST", "force", { path: "/api/org/flows", json: envelope(FLOW_DOCS) });
-    await suite.sim.control("POST", "force", {
-      path: "/api/org/flow-stats",
-      json: envelope(FLOW_ROWS),
-    });
-    await suite.sim.control("POST", "force", {
-      path: "/api/org/flows/flow-order/stats",
-      json: envelope(FLOW_STATS),
-    });
-    suite.dirs = makeAppDirs();
-    suite.host = await startBrowserHost(suite.dirs);
-    suite.context = await suite.browser.newContext(CONTEXT);
-    suite.context.setDefaultTimeout(WAIT_LIMIT_MS * 2);
-    await suite.context.grantPermissions(["clipboard-read", "clipboard-write"], {
-      origin: suite.host.origin,
-    });
-    suite.page = await suite.context.newPage();
-    suite.bridge = await recordBridgeFrames(suite.page);
-  });
-  afterEach(async (t) => {
-    await suite.page
-      ?.screenshot({ path: artifactPath(`reports ${t.name}`), fullPage: true })
-      .catch(() => {});
-    await suite.context?.close();
-    await suite.host?.stop();
-    suite.dirs?.remove();
+  const suite = useBrowserSuite("reports", {
+    context: CONTEXT,
+    async beforeHost({ sim }) {
+      await sim.control("POST", "force", {
+        path: "/api/org/broadcasts",
+        json: envelope(CAMPAIGNS),
+      });
+      await sim.control("POST", "force", { path: "/api/org/api-keys", json: envelope(KEYS) });
+      await sim.control("POST", "force", { path: "/api/org/flows", json: envelope(FLOW_DOCS) });
+      await sim.control("POST", "force", {
+        path: "/api/org/flow-stats",
+        json: envelope(FLOW_ROWS),
+      });
+      await sim.control("POST", "force", {
+        path: "/api/org/flows/flow-order/stats",
+        json: envelope(FLOW_STATS),
+      });
+    },
+    async withPage(suite) {
+      await suite.context.grantPermissions(["clipboard-read", "clipboard-write"], {
+        origin: suite.host.origin,
+      });
+      suite.bridge = await recordBridgeFrames(suite.page);
+    },
   });
 
   async function signedIn(email) {
@@ -376,17 +356,7 @@ describe("home and reports", () => {
 
 // The charts in the app's own WebKitGTK window: the same canvas recoloured by the theme switch.
 describe("reports in the window", () => {
-  let sim;
-  let dirs;
-  let app;
-  before(async () => {
-    sim = await startSimulator();
-  });
-  after(async () => {
-    await app?.stop();
-    dirs?.remove();
-    await sim?.stop();
-  });
+  const suite = useWindowSuite("reports window");
 
   // Pixels of the customer-service chart's canvas near a colour, counted in the page.
   const canvasPixels = (session, [r, g, b]) =>
@@ -402,9 +372,7 @@ describe("reports in the window", () => {
     );
 
   test("the report charts in light and dark", async () => {
-    dirs = makeAppDirs();
-    app = await startWindowApp(dirs);
-    const { session } = app;
+    const { session } = await suite.startApp();
     await signInWindow(session, "owner@demo.test");
     await session.click(
       await waitFor(() => session.find('nav button[title="Laporan"]'), { what: "the rail" }),

@@ -3,14 +3,13 @@
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
-import { after, afterEach, before, describe, test } from "node:test";
-import { makeAppDirs } from "../support/app-dirs.js";
+import { describe, test } from "node:test";
 import { artifactPath } from "../support/artifacts.js";
 import { SHOP, newPhone } from "../support/inbox.js";
 import { waitFor } from "../support/poll.js";
-import { startSimulator } from "../support/sim.js";
 import { elementArgument } from "../support/webdriver.js";
-import { signInWindow, startWindowApp } from "../support/window-app.js";
+import { signInWindow } from "../support/window-app.js";
+import { useWindowSuite } from "../support/window-suite.js";
 
 const OWNER = "owner@demo.test";
 const run = promisify(execFile);
@@ -49,27 +48,10 @@ async function signIn(session) {
 }
 
 describe("window", () => {
-  let sim;
-  let dirs;
-  let app;
-
-  before(async () => {
-    sim = await startSimulator();
-  });
-  after(async () => {
-    await sim?.stop();
-  });
-  afterEach(async (t) => {
-    await app?.session.screenshot(artifactPath(`window ${t.name}`)).catch(() => {});
-    await app?.stop();
-    app = null;
-    dirs?.remove();
-  });
+  const suite = useWindowSuite("window");
 
   test("signs in, shows the user, signs out keeping the e-mail", async () => {
-    await sim.reset();
-    dirs = makeAppDirs();
-    app = await startWindowApp(dirs);
+    const app = await suite.startApp();
     const { session } = app;
     await signIn(session);
 
@@ -90,13 +72,11 @@ describe("window", () => {
       await waitFor(() => emailValue(session), { what: "the login form after signing out" }),
       OWNER,
     );
-    assert.equal(dirs.settings().email, OWNER);
+    assert.equal(suite.dirs.settings().email, OWNER);
   });
 
   test("answers a customer who writes while the chat list is open", async () => {
-    await sim.reset();
-    dirs = makeAppDirs();
-    app = await startWindowApp(dirs);
+    const app = await suite.startApp();
     const { session } = app;
     await signIn(session);
     const feedOn = () => session.execute(`return document.body.innerText.includes("Terhubung");`);
@@ -111,7 +91,7 @@ describe("window", () => {
     await waitForTitle(app.app.pid, `(${unread}) Pelaso Chat`);
 
     const phone = newPhone();
-    await sim.control("POST", "inbox/incoming", {
+    await suite.sim.control("POST", "inbox/incoming", {
       device_jid: SHOP,
       phone,
       name: "Indah Permata",
@@ -150,7 +130,7 @@ describe("window", () => {
       what: "the reply to be delivered",
     });
 
-    await sim.control("POST", "inbox/incoming", {
+    await suite.sim.control("POST", "inbox/incoming", {
       device_jid: SHOP,
       phone,
       text: "Oke, saya pesan 2 meter",

@@ -64,12 +64,23 @@ window.__pelasoHost = { dispatch };
 
 const transport = pickTransport();
 
+// The host puts this before the text of a failure whose request provably never reached the
+// service (no connection, the name not found, the connection refused): sending it again
+// cannot make a second copy.
+const NOT_SENT_TAG = "unsent|";
+
 // WebKit rejects with a string or an Error depending on how the reply was made; callers
-// always get an Error whose message is the host's text.
+// always get an Error whose message is the host's text, and `notSent` true when the host
+// said the request never left.
 function toError(reason) {
-  if (reason instanceof Error) return reason;
-  if (typeof reason?.message === "string") return new Error(reason.message);
-  return new Error(String(reason));
+  let err;
+  if (reason instanceof Error) err = reason;
+  else if (typeof reason?.message === "string") err = new Error(reason.message);
+  else err = new Error(String(reason));
+  const notSent = err.message.startsWith(NOT_SENT_TAG);
+  if (notSent) err.message = err.message.slice(NOT_SENT_TAG.length);
+  err.notSent = notSent;
+  return err;
 }
 
 /**

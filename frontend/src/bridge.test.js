@@ -56,6 +56,18 @@ describe("call", () => {
     },
   );
 
+  it.each([
+    ["a refused connection", "unsent|tidak bisa terhubung ke server: refused", true],
+    ["a time-out after sending", "tidak bisa terhubung ke server: timed out", false],
+    ["a service error", "permintaan gagal (HTTP 502)", false],
+    ["the tag later in the text", "gagal: unsent|x", false],
+  ])("tells whether the request never left: %s", async (_, text, notSent) => {
+    const { bridge } = await loadBridge({ reply: () => Promise.reject(text) });
+    const err = await bridge.call("SendText").catch((e) => e);
+    expect(err.notSent).toBe(notSent);
+    expect(err.message).toBe(text.replace(/^unsent\|/, ""));
+  });
+
   it("posts the method with positional arguments as plain JSON", async () => {
     const { bridge, posted } = await loadBridge();
     const filter = reactive({

@@ -103,6 +103,15 @@ class AyatanaTray final : public Tray {
     });
   }
 
+  void setTitle(std::string title) override {
+    glib::runOnMain([weak = std::weak_ptr<TrayState>(state_), title = std::move(title)] {
+      auto state = weak.lock();
+      if (!state) return;
+      app_indicator_set_title(state->indicator, title.c_str());
+      app_indicator_set_icon_full(state->indicator, kIconName, title.c_str());
+    });
+  }
+
  private:
   std::shared_ptr<TrayState> state_;  // the only owner; queued label changes hold weak copies
 };

@@ -31,6 +31,17 @@ void answer(PendingReply pending, const CallResult& result) {
   g_object_unref(pending.context);
 }
 
+// {ready: true}: the page takes events from now on. Read from the value itself, so the message's
+// text is parsed once, by whoever answers the call. The value is a copy of what the page sent,
+// plain data without getters or prototypes of the page's own.
+bool saysReady(JSCValue* value) {
+  if (!jsc_value_is_object(value) || jsc_value_is_array(value)) return false;
+  JSCValue* ready = jsc_value_object_get_property(value, "ready");
+  const bool yes = jsc_value_is_boolean(ready) && jsc_value_to_boolean(ready);
+  g_object_unref(ready);
+  return yes;
+}
+
 }  // namespace
 
 PageBridge::PageBridge(WebKitUserContentManager* manager, std::function<void(PageCall)> onCall)
@@ -69,11 +80,7 @@ void PageBridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
   }
   PendingReply pending{webkit_script_message_reply_ref(reply),
                        JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
-  g_autofree char* json = jsc_value_to_json(value, 0);
-  std::string message = json ? json : "";
-
-  auto parsed = nlohmann::json::parse(message, nullptr, false);
-  if (parsed.is_object() && parsed.value("ready", false) == true) {
+  if (saysReady(value)) {
     ready_ = true;
     answer(pending, {true, "null"});
     while (!pending_.empty()) {
@@ -86,7 +93,8 @@ void PageBridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
     answer(pending, {false, "host tidak tersedia"});
     return;
   }
-  onCall_(PageCall{std::move(message), [pending](CallResult result) {
+  g_autofree char* json = jsc_value_to_json(value, 0);
+  onCall_(PageCall{json ? json : "", [pending](CallResult result) {
                      runOnMain([pending, result = std::move(result)] { answer(pending, result); });
                    }});
 }

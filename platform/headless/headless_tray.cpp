@@ -17,6 +17,10 @@ class HeadlessTrayHost::HeadlessTray final : public Tray {
     std::lock_guard lock(host_.mu_);
     if (index < host_.spec_.menu.size()) host_.spec_.menu[index].label = std::move(label);
   }
+  void setTitle(std::string title) override {
+    std::lock_guard lock(host_.mu_);
+    host_.spec_.title = std::move(title);
+  }
 
  private:
   HeadlessTrayHost& host_;

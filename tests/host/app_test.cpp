@@ -11,8 +11,8 @@
 #include "platform/headless/headless_shell.h"
 #include "platform/headless/memory_secret_store.h"
 #include "platform/headless/recording_notifier.h"
-#include "temp_dir.h"
 #include "tests/support/http_peer.h"
+#include "tests/support/temp_dir.h"
 
 namespace pelaso {
 namespace {

@@ -7,6 +7,7 @@
 #include <latch>
 
 #include "service/error.h"
+#include "service/unsent.h"
 
 namespace pelaso {
 namespace {
@@ -22,6 +23,9 @@ class BridgeTest : public ::testing::Test {
     });
     bridge.expose(
         "Fail", [](const nlohmann::json&) -> std::string { throw Error("nomor tidak ditemukan"); });
+    bridge.expose("Unsent", [](const nlohmann::json&) -> std::string {
+      throw service::NotSent("tidak bisa terhubung ke server: Couldn't connect to server");
+    });
   }
   WorkerPool pool{2};
   Bridge bridge;
@@ -40,6 +44,9 @@ TEST_F(BridgeTest, CallsAndRejections) {
       {R"({"method":"Greet","args":["Sari"]})", false, "argumen ke-2 untuk Greet tidak valid"},
       {R"({"method":"Greet","args":[3,2]})", false, "argumen ke-1 untuk Greet tidak valid"},
       {R"({"method":"Fail","args":[]})", false, "nomor tidak ditemukan"},
+      // Only a request that never left carries the tag the page reads.
+      {R"({"method":"Unsent","args":[]})", false,
+       "unsent|tidak bisa terhubung ke server: Couldn't connect to server"},
       {R"({"method":"Nope","args":[]})", false, "metode tidak dikenal: Nope"},
       {R"({"method":"Echo","args":{"a":1}})", false, "argumen untuk Echo tidak valid"},
       {R"({"method":5})", false, "panggilan tidak valid"},

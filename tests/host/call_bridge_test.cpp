@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "temp_dir.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace pelaso::service {
 namespace {
@@ -52,7 +52,7 @@ class CallBridgeTest : public ::testing::Test {
     client.setBase(sim.url());
     client.login("owner@demo.test", "demo-pelaso");
     client.setOrg("org-x");
-    sim.control("DELETE", "/__control/requests");
+    sim.control("DELETE", "/requests");
   }
   int requestCount() { return static_cast<int>(sim.requests("/api/test/echo").size()); }
 
@@ -75,7 +75,7 @@ TEST_F(CallBridgeTest, CallSendsUpperCasedMethodNonEmptyQueryAndRawBody) {
 TEST_F(CallBridgeTest, RawDataPassesThroughUntouched) {
   // Numbers that would change on a round trip through a JSON library.
   sim.control(
-      "POST", "/__control/force",
+      "POST", "/force",
       {{"path", "/api/test/echo"},
        {"status", 200},
        {"content_type", "application/json"},
@@ -99,7 +99,7 @@ TEST_F(CallBridgeTest, RefusedPathsSendNothing) {
     }
     EXPECT_THROW(callForm(client, "POST", path, {}, {}), Error);
   }
-  EXPECT_EQ(sim.control("GET", "/__control/requests").size(), 0u);
+  EXPECT_EQ(sim.control("GET", "/requests").size(), 0u);
 }
 
 TEST_F(CallBridgeTest, OnlyTheServiceMethodsAreSent) {
@@ -160,7 +160,7 @@ TEST_F(CallBridgeTest, FormWithAMissingFileFailsWithTheSystemTextAndSendsNothing
 TEST_F(CallBridgeTest, FormIsBuiltAgainAfterARefresh) {
   auto file = dir.path() / "a.txt";
   std::ofstream(file) << std::string(100000, 'x');
-  sim.control("POST", "/__control/tokens/expire", json::object());
+  sim.control("POST", "/tokens/expire", json::object());
   auto got =
       json::parse(callForm(client, "PUT", "/api/test/echo", {}, {{"f", file.string()}}))["data"];
   EXPECT_EQ(got["parts"][0]["size"], 100000);

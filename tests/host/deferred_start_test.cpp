@@ -10,8 +10,8 @@
 #include "platform/headless/headless_shell.h"
 #include "platform/headless/memory_secret_store.h"
 #include "service/error.h"
-#include "temp_dir.h"
 #include "tests/support/http_peer.h"
+#include "tests/support/temp_dir.h"
 
 namespace pelaso {
 namespace {
@@ -21,6 +21,7 @@ using namespace std::chrono_literals;
 class CountingTray final : public platform::Tray {
  public:
   void setLabel(std::size_t, std::string) override {}
+  void setTitle(std::string) override {}
 };
 
 class NoLauncher final : public platform::Launcher {

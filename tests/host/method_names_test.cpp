@@ -7,7 +7,7 @@
 #include <set>
 
 #include "host/app.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace pelaso {
 namespace {

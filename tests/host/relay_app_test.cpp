@@ -8,8 +8,8 @@
 #include "host/app.h"
 #include "platform/headless/headless_shell.h"
 #include "platform/headless/memory_secret_store.h"
-#include "temp_dir.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace pelaso {
 namespace {
@@ -30,9 +30,7 @@ class RelayApp : public ::testing::Test {
   }
 
   // Open control connections the simulator sees.
-  std::size_t controls() {
-    return sim.control("GET", "/__control/relay?brief=1")["controls"].size();
-  }
+  std::size_t controls() { return sim.control("GET", "/relay?brief=1")["controls"].size(); }
 
   template <class Pred>
   bool eventually(Pred pred, std::chrono::milliseconds limit = 10s) {
@@ -89,7 +87,7 @@ TEST_F(RelayApp, FollowsTheSwitchAndTheSessionAndKeepsItsIdentifier) {
     ASSERT_TRUE(eventually([&] { return controls() == 2; }));
     ASSERT_TRUE(eventually([&] { return app->RelayState().online; }));
     EXPECT_EQ(relayEvents(shell).back(), "true");
-    const auto view = sim.control("GET", "/__control/relay?brief=1");
+    const auto view = sim.control("GET", "/relay?brief=1");
     for (const auto& control : view["controls"]) {
       EXPECT_EQ(control["relay_id"], id);
       EXPECT_EQ(control["label"], app->RelayState().label);
@@ -99,8 +97,8 @@ TEST_F(RelayApp, FollowsTheSwitchAndTheSessionAndKeepsItsIdentifier) {
     const auto orgs = json::parse(app->Orgs());
     app->SelectOrg(orgs[1]["id"]);
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(sim.control("GET", "/__control/relay?brief=1")["opened"].size(), 2u);
-    const auto listing = sim.control("GET", "/__control/relay?brief=1");
+    EXPECT_EQ(sim.control("GET", "/relay?brief=1")["opened"].size(), 2u);
+    const auto listing = sim.control("GET", "/relay?brief=1");
     for (const auto& [org, count] : listing["opened"].items()) {
       EXPECT_EQ(count, 1) << org << " was not reconnected";
     }

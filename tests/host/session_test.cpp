@@ -8,8 +8,8 @@
 #include "host/credentials.h"
 #include "platform/headless/headless_shell.h"
 #include "platform/headless/memory_secret_store.h"
-#include "temp_dir.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace pelaso {
 namespace {
@@ -45,7 +45,7 @@ TEST_F(SessionTest, BootWithoutStoredTokenHasNoUser) {
   auto boot = json::parse(app->Boot());
   EXPECT_TRUE(boot["user"].is_null());
   EXPECT_EQ(boot["settings"]["api_url"], sim.url());
-  EXPECT_EQ(sim.control("GET", "/__control/requests").value("/api/auth/refresh", 0), 0);
+  EXPECT_EQ(sim.control("GET", "/requests").value("/api/auth/refresh", 0), 0);
 }
 
 TEST_F(SessionTest, LoginTrimsTheEmailOnlyAndRestoresAfterRestart) {
@@ -155,7 +155,7 @@ TEST_F(SessionTest, LogoutKeepsTheSettingsAndDeletesTheTokenQuietly) {
   app->Logout();
 
   EXPECT_EQ(loadRefreshToken(secrets, sim.url()), "");
-  EXPECT_EQ(sim.control("GET", "/__control/requests").value("/api/auth/logout", 0), 1);
+  EXPECT_EQ(sim.control("GET", "/requests").value("/api/auth/logout", 0), 1);
   auto boot = json::parse(app->Boot());
   EXPECT_TRUE(boot["user"].is_null());
   EXPECT_EQ(boot["settings"]["email"], "agent@demo.test");
@@ -178,8 +178,8 @@ TEST_F(SessionTest, ARejectedRefreshAnywhereEndsTheSession) {
   app->Login("", "owner@demo.test", "demo-pelaso");
   // Refreshes are refused before the tokens expire, so no refresh can slip in between. The live
   // feeds run too: whichever request meets the refusal first ends the session for all.
-  sim.control("POST", "/__control/refresh", {{"mode", "status"}, {"status", 401}});
-  sim.control("POST", "/__control/tokens/expire", json::object());
+  sim.control("POST", "/refresh", {{"mode", "status"}, {"status", 401}});
+  sim.control("POST", "/tokens/expire", json::object());
   EXPECT_THROW(app->Orgs(), Error);
   EXPECT_TRUE(shell.waitForEvent("auth:expired", std::chrono::seconds(5)));
   EXPECT_EQ(app->api().tokens().access, "");

@@ -96,7 +96,8 @@ TEST(ResultsWithoutService, ConnectionFailureIsReported) {
   InboxBridge page(closed.baseUrl());
   const auto result = page.call("Labels", nlohmann::json::array());
   EXPECT_FALSE(result.ok);
-  EXPECT_TRUE(result.value.starts_with("tidak bisa terhubung ke server: ")) << result.value;
+  // Refused before the request left: tagged for the page, which may send it again later.
+  EXPECT_TRUE(result.value.starts_with("unsent|tidak bisa terhubung ke server: ")) << result.value;
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class InboxOnSimulator : public ::testing::Test {
   static void TearDownTestSuite() { sim_.reset(); }
 
   InboxOnSimulator() {
-    sim().control("POST", "/__control/reset");
+    sim().control("POST", "/reset");
     signIn("owner@demo.test");
   }
 

@@ -11,8 +11,8 @@
 #include "live/live_feeds.h"
 #include "service/client.h"
 #include "tests/live/support/event_log.h"
-#include "tests/live/support/sim_process.h"
 #include "tests/live/support/virtual_clock.h"
+#include "tests/support/sim_process.h"
 
 namespace pelaso::test {
 

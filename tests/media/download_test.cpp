@@ -10,9 +10,9 @@
 #include "host/worker_pool.h"
 #include "platform/headless/scripted_dialogs.h"
 #include "service/media_proxy.h"
-#include "tests/host/temp_dir.h"
 #include "tests/service/client_test_support.h"
 #include "tests/support/http_peer.h"
+#include "tests/support/temp_dir.h"
 
 namespace pelaso {
 namespace {

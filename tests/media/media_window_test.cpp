@@ -10,11 +10,11 @@
 #include <fstream>
 #include <string>
 
-#include "build_config.h"
-#include "tests/host/temp_dir.h"
+#include "tests/support/ports.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/temp_dir.h"
 #include "tests/window/support/artifacts.h"
-#include "tests/window/support/free_port.h"
-#include "tests/window/support/http.h"
+#include "tests/window/support/build_service.h"
 #include "tests/window/support/webdriver.h"
 #include "tests/window/window_test.h"
 
@@ -97,37 +97,14 @@ void makeLongVideo(const std::filesystem::path& file) {
   }
 }
 
-// The simulator as a child of the test, on the port the app was built to talk to, also serving
-// the files of `mediaDir`.
-class SimOnBuildPort {
- public:
-  explicit SimOnBuildPort(const std::filesystem::path& mediaDir)
-      : process_(Launch{
-            .argv = {"node", PELASO_SIM_MAIN},
-            .env = {{"PELASO_SIM_PORT", port()}, {"PELASO_SIM_MEDIA_DIR", mediaDir.string()}},
-            .output = {},
-            .captureStdout = true}) {
-    auto line = process_.readLine(kWaitLimit);
-    if (!line || line->find("sim listening") == std::string::npos) {
-      throw std::runtime_error("the simulator did not start on port " + port());
-    }
-  }
-  static std::string url() { return std::string(build::apiURL); }
-  static std::string port() { return url().substr(url().rfind(':') + 1); }
-
- private:
-  Process process_;
-};
-
 using MediaWindow = WindowTest;
 
 TEST_F(MediaWindow, ShowsAnImageAndSeeksAVideoThroughTheLoopbackEndpoint) {
-  if (!SimOnBuildPort::url().starts_with("http://127.0.0.1:")) {
-    GTEST_SKIP() << "built against " << SimOnBuildPort::url() << ", not a loopback simulator";
-  }
+  const auto port = loopbackBuildPort();
+  if (!port) GTEST_SKIP() << "built against " << buildServiceUrl() << ", not a loopback simulator";
   TempDir media;
   makeLongVideo(media.path() / "video-panjang.webm");
-  SimOnBuildPort sim(media.path());
+  SimProcess sim(SimOptions{.port = *port, .mediaDir = media.path()});
   const std::string target = "127.0.0.1:" + std::to_string(freeLoopbackPort());
   launch({"--automation"}, {{"WEBKIT_INSPECTOR_SERVER", target}});
   WebDriverServer driver(target);
@@ -146,12 +123,7 @@ TEST_F(MediaWindow, ShowsAnImageAndSeeksAVideoThroughTheLoopbackEndpoint) {
   EXPECT_NEAR(seen["position"].get<double>(), 25.0, 0.5);
 
   // The player asked for ranges, and they reached the service through the proxy.
-  const auto log = nlohmann::json::parse(
-      httpRequest(
-          "GET",
-          SimOnBuildPort::url() + "/__control/requests/log?path=/api/wa/media/video-panjang.webm",
-          std::nullopt, std::chrono::seconds(10))
-          .body);
+  const auto log = sim.requests("/api/wa/media/video-panjang.webm");
   bool ranged = false;
   for (const auto& entry : log) {
     for (const auto& header : entry["headers"]) {
@@ -163,13 +135,12 @@ TEST_F(MediaWindow, ShowsAnImageAndSeeksAVideoThroughTheLoopbackEndpoint) {
 }
 
 TEST_F(MediaWindow, AServiceFileServedAsAWebPageRunsNoScript) {
-  if (!SimOnBuildPort::url().starts_with("http://127.0.0.1:")) {
-    GTEST_SKIP() << "built against " << SimOnBuildPort::url() << ", not a loopback simulator";
-  }
+  const auto port = loopbackBuildPort();
+  if (!port) GTEST_SKIP() << "built against " << buildServiceUrl() << ", not a loopback simulator";
   TempDir media;
   std::ofstream(media.path() / "halaman.html")
       << "<script>parent.ranInFrame = !!(window.webkit && window.webkit.messageHandlers);</script>";
-  SimOnBuildPort sim(media.path());
+  SimProcess sim(SimOptions{.port = *port, .mediaDir = media.path()});
   const std::string target = "127.0.0.1:" + std::to_string(freeLoopbackPort());
   launch({"--automation"}, {{"WEBKIT_INSPECTOR_SERVER", target}});
   WebDriverServer driver(target);

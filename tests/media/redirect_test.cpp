@@ -10,11 +10,11 @@
 #include "service/curl_request.h"
 #include "service/media/streaming_http.h"
 #include "service/media_proxy.h"
-#include "tests/host/temp_dir.h"
 #include "tests/media/support/nginx_peer.h"
 #include "tests/media/support/recording_writer.h"
 #include "tests/service/client_test_support.h"
 #include "tests/support/http_peer.h"
+#include "tests/support/temp_dir.h"
 
 namespace pelaso::service {
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/window/support/free_port.h"
+#include "tests/support/ports.h"
 #include "tests/window/support/webdriver.h"
 #include "tests/window/window_test.h"
 

@@ -3,10 +3,10 @@
 // kinds it cannot use are skipped.
 #include <gtest/gtest.h>
 
-#include "tests/live/support/ports.h"
 #include "tests/live/support/tiny_proxy.h"
 #include "tests/live/support/tls_terminator.h"
 #include "tests/relay/support/relay_harness.h"
+#include "tests/support/ports.h"
 
 namespace pelaso::test {
 namespace {
@@ -50,7 +50,7 @@ TEST(RelayProxy, AnUntrustedHttpsProxyCarriesNothing) {
 }
 
 TEST(RelayProxy, AProxyOfAnotherKindIsSkippedForADirectConnection) {
-  const std::string socks = "socks5://127.0.0.1:" + std::to_string(unusedPort());
+  const std::string socks = "socks5://127.0.0.1:" + std::to_string(freeLoopbackPort());
   RelayHarness h({.email = kAgentEmail, .environment = {{"http_proxy", socks}}});
   h.relay->set(true);
   EXPECT_TRUE(eventually([&] { return h.controls(kBatik) == 1 && h.relay->online(); }));

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "tests/live/support/ports.h"
 #include "tests/relay/support/relay_harness.h"
+#include "tests/support/ports.h"
 
 namespace pelaso::test {
 namespace {
@@ -67,7 +67,7 @@ TEST_F(RelayStreams, EitherSideEndingClosesTheOther) {
 }
 
 TEST_F(RelayStreams, RefusedOrFailedDialsAnswerFailWithTheReason) {
-  h.target("closed.relay-a.localhost", unusedPort());
+  h.target("closed.relay-a.localhost", freeLoopbackPort());
   const struct {
     const char* addr;
     const char* error;  // exact, or the beginning when it comes from the network

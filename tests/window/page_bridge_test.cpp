@@ -89,9 +89,9 @@ class PageBridgeView : public ::testing::Test {
     spinUntil([] { return false; }, 50ms);
   }
 
-  void show(const char* baseUri) {
+  void show(const char* baseUri, const std::string& document = kDocument) {
     loaded_ = false;
-    webkit_web_view_load_html(view_, kDocument, baseUri);
+    webkit_web_view_load_html(view_, document.c_str(), baseUri);
     ASSERT_TRUE(spinUntil([&] { return loaded_; })) << "the document did not load";
   }
 
@@ -158,6 +158,55 @@ TEST_F(PageBridgeView, AnswersOnlyTheAppsOwnPage) {
       EXPECT_EQ(evaluate("window.__settled"), "pending");
       EXPECT_EQ(evaluate("window.__events"), nlohmann::json::array());
       EXPECT_TRUE(calls_.empty()) << calls_.front();
+    }
+  }
+}
+
+// Only a message whose "ready" is true says the page is ready; any other message is a call for the
+// host to judge, answered like one ("ready" of another type once ended the whole process).
+TEST_F(PageBridgeView, OnlyReadyTrueMakesThePageReady) {
+  struct Case {
+    const char* message;
+    bool ready;
+  };
+  const Case cases[] = {
+      {"{ready: true}", true},   {"{ready: true, method: 'Version', args: []}", true},
+      {"{ready: false}", false}, {"{ready: 'yes'}", false},
+      {"{ready: 1}", false},     {"{ready: null}", false},
+      {"{ready: {}}", false},    {"[true]", false},
+      {"'ready'", false},        {"{method: 'Version', args: [{ready: true}]}", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    calls_.clear();
+    show("pelaso://app/index.html", std::string(R"js(<!doctype html><title>t</title><script>
+      window.__events = [];
+      window.__settled = "pending";
+      window.__pelasoHost = {dispatch: (name) => window.__events.push(name)};
+      window.webkit.messageHandlers.pelaso.postMessage()js") +
+                                        c.message + R"js().then(
+        (v) => { window.__settled = "resolved:" + JSON.stringify(v); },
+        (e) => { window.__settled = "rejected:" + e; });
+    </script>)js");
+    bridge_->emit("probe", std::nullopt);
+    if (c.ready) {
+      ASSERT_TRUE(spinUntil([&] { return evaluate("window.__settled") == "resolved:null"; }))
+          << evaluate("window.__settled");
+      EXPECT_TRUE(spinUntil([&] {
+        return evaluate("window.__events") == nlohmann::json({"probe"});
+      })) << evaluate("window.__events");
+      EXPECT_TRUE(calls_.empty()) << calls_.front();
+    } else {
+      ASSERT_TRUE(spinUntil([&] { return evaluate("window.__settled") == "resolved:\"1.0.0\""; }))
+          << evaluate("window.__settled");
+      ASSERT_EQ(calls_.size(), 1u);
+      EXPECT_EQ(
+          nlohmann::json::parse(calls_.front(), nullptr, false),
+          nlohmann::json::parse(evaluate((std::string("JSON.stringify(") + c.message + ")").c_str())
+                                    .get<std::string>(),
+                                nullptr, false));
+      // The answer went out before this script ran; an event delivered with it would show.
+      EXPECT_EQ(evaluate("window.__events"), nlohmann::json::array());
     }
   }
 }

@@ -2,13 +2,14 @@
 import { GROUP_SERVER } from "../config.js";
 import { withoutDirectionControls } from "./text.js";
 
+// White initials on each of them reach 4.5:1 (the lightest, #db2777, about 4.6:1).
 export const AVATAR_COLORS = Object.freeze([
-  "#0f9d6e",
+  "#047857",
   "#2563eb",
   "#7c3aed",
   "#db2777",
-  "#ea580c",
-  "#0891b2",
+  "#c2410c",
+  "#0e7490",
   "#4d7c0f",
   "#b45309",
 ]);

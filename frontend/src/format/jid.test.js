@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { avatarColor, chatName, initials, isGroupJid, phoneFromJid } from "./jid.js";
+import { hexChannels, whiteContrast } from "./contrast.js";
+import { AVATAR_COLORS, avatarColor, chatName, initials, isGroupJid, phoneFromJid } from "./jid.js";
 
 describe("phoneFromJid", () => {
   it.each([
@@ -39,11 +40,17 @@ describe("initials", () => {
 describe("avatarColor", () => {
   it.each([
     ["the worked example", "ab", "#2563eb"],
-    ["an empty key", "", "#0f9d6e"],
+    ["an empty key", "", "#047857"],
     // This JID's hash wraps past 32 bits to a negative number; its absolute value picks.
     ["a JID whose hash wraps negative", "6285711223344@s.whatsapp.net", "#7c3aed"],
   ])("of %s", (_, key, expected) => {
     expect(avatarColor(key)).toBe(expected);
+  });
+
+  it("takes white initials at 4.5:1 or more on every colour", () => {
+    for (const colour of AVATAR_COLORS) {
+      expect(whiteContrast(hexChannels(colour)), colour).toBeGreaterThanOrEqual(4.5);
+    }
   });
 
   it("is the same for the same key and spreads over the palette", () => {

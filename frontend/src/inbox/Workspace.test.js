@@ -294,6 +294,22 @@ describe("live frames", () => {
     },
   });
 
+  it("keeps quiet during do-not-disturb, while the count and the title go on", async () => {
+    const allDay = {
+      quiet: true,
+      quietFrom: "00:00",
+      quietTo: "00:00",
+      quietDays: [0, 1, 2, 3, 4, 5, 6],
+    };
+    localStorage.setItem("pelaso-chat:prefs", JSON.stringify(allDay));
+    const { host } = await start();
+    host.emit("frame", message({}));
+    await flushPromises();
+    expect(row("Bu Sri").find(".count").text()).toBe("3");
+    expect(calls(host, "SetUnread").at(-1)).toEqual([3]);
+    expect(calls(host, "Notify")).toEqual([]);
+  });
+
   it("counts an incoming message in a chat not open, retitles and notifies", async () => {
     const { host } = await start();
     host.emit("frame", message({}));
@@ -367,6 +383,37 @@ describe("live frames", () => {
   });
 
   it.each([
+    [
+      "the PC wakes from sleep",
+      () => {
+        const later = Date.now() + 3600000;
+        vi.spyOn(Date, "now").mockReturnValue(later);
+        window.dispatchEvent(new Event("focus"));
+      },
+    ],
+    ["the network comes back", () => window.dispatchEvent(new Event("online"))],
+  ])(
+    "fetches the list and the open chat again when %s, while the feed counts as up",
+    async (_, happen) => {
+      const { host } = await start({ Live: () => true });
+      await row("Bu Sri").trigger("click");
+      await flushPromises();
+      happen();
+      await flushPromises();
+      expect(calls(host, "Chats")).toHaveLength(2);
+      expect(pane.calls).toEqual([["reload", SRI]]);
+      vi.mocked(Date.now).mockRestore?.();
+
+      // With the feed down, its reconnection does the catch-up instead.
+      host.emit("live", false);
+      await flushPromises();
+      window.dispatchEvent(new Event("online"));
+      await flushPromises();
+      expect(calls(host, "Chats")).toHaveLength(2);
+    },
+  );
+
+  it.each([
     ["focused, marks what the catch-up brought read", true, [[DEV_A, SRI]], 0],
     ["without focus, leaves it unread", false, [], 3],
   ])("in the open chat after the feed comes back, %s", async (_, focus, marked, title) => {
@@ -388,6 +435,43 @@ describe("live frames", () => {
     await flushPromises();
     expect(calls(host, "MarkRead")).toEqual(marked);
     expect(calls(host, "SetUnread").at(-1)).toEqual([title]);
+  });
+
+  it("asks before signing out while messages wait for the connection", async () => {
+    await start({
+      SendText: () => {
+        throw "unsent|tidak bisa terhubung ke server: Couldn't connect to server";
+      },
+    });
+    const signOut = () => wrapper.findAll("button").find((b) => b.text() === "Keluar akun");
+    await signOut().trigger("click");
+    await flushPromises();
+    expect(wrapper.emitted("logout")).toHaveLength(1);
+
+    const { submit } = await import("./composer/outbox.js");
+    const { confirmStore, closeConfirm } = await import("../stores/confirm.js");
+    const out = {
+      kind: "text",
+      deviceJid: DEV_A,
+      chatJid: SRI,
+      text: "a",
+      replyToId: "",
+      jids: [],
+    };
+    await submit(`1|${DEV_A}|${SRI}`, { id: "tmp-1", status: "pending", text: "a", out }).done;
+    await submit(`1|${DEV_A}|${SRI}`, { id: "tmp-2", status: "pending", text: "b", out }).done;
+    for (const [answer, signedOut] of [
+      [false, 1],
+      [true, 2],
+    ]) {
+      await signOut().trigger("click");
+      await flushPromises();
+      expect(confirmStore).toMatchObject({ open: true, title: "Keluar akun?" });
+      expect(confirmStore.body).toContain("2 pesan belum terkirim");
+      closeConfirm(answer);
+      await flushPromises();
+      expect(wrapper.emitted("logout")).toHaveLength(signedOut);
+    }
   });
 
   it("stops listening and clears the title's count when it closes", async () => {

@@ -132,6 +132,27 @@ describe("badges", () => {
     ]);
   });
 
+  it("counts but does not show a notification during do-not-disturb", async () => {
+    localStorage.setItem(
+      "pelaso-chat:prefs",
+      JSON.stringify({
+        quiet: true,
+        quietFrom: "00:00",
+        quietTo: "00:00",
+        quietDays: [0, 1, 2, 3, 4, 5, 6],
+      }),
+    );
+    try {
+      const { host, core } = await start();
+      host.emit("notif", { title: "x", body: "y" });
+      await flushPromises();
+      expect(core.badgeStore.notifications).toBe(4);
+      expect(host.methodsCalled()).not.toContain("Notify");
+    } finally {
+      localStorage.removeItem("pelaso-chat:prefs");
+    }
+  });
+
   it("sums the team threads and counts only colleagues' messages elsewhere", async () => {
     const { host, core, wrapper } = await start();
     expect(core.badgeStore.team).toBe(3);
@@ -416,4 +437,27 @@ it("lets go of its listeners and subscriptions when it closes", async () => {
     "GET /api/notifications/unread-count",
     "GET /api/org/team-chat/threads",
   ]);
+});
+
+describe("connection state", () => {
+  it("shows in the top bar while the service is out of reach, and how many messages wait", async () => {
+    const { host, wrapper } = await start();
+    const line = () => wrapper.find(".topbar .conn-pill[role='status']");
+    host.emit("live", true);
+    await flushPromises();
+    expect(line().exists()).toBe(false);
+
+    host.emit("live", false);
+    await flushPromises();
+    expect(line().text()).toBe("Tidak terhubung ke server");
+    const { connection } = await import("../stores/connection.js");
+    connection.waiting = 2;
+    await flushPromises();
+    expect(line().text()).toBe("Tidak terhubung ke server · 2 pesan menunggu koneksi");
+
+    connection.waiting = 0;
+    host.emit("live", true);
+    await flushPromises();
+    expect(line().exists()).toBe(false);
+  });
 });

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/window/support/free_port.h"
+#include "tests/support/ports.h"
 
 extern char** environ;
 

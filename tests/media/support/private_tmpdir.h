@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/host/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace pelaso::test {
 

@@ -8,17 +8,6 @@
 
 namespace pelaso::test {
 
-TempDir::TempDir() {
-  std::string templ = (std::filesystem::temp_directory_path() / "pelaso-relay-XXXXXX").string();
-  if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = templ;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 RelayHarness::RelayHarness(HarnessOptions options)
     : clock(std::make_shared<ManualClock>(options.clockPasses)) {
   api.setBase(sim.url());

@@ -15,29 +15,17 @@
 #include "relay/relay.h"
 #include "service/client.h"
 #include "tests/live/support/event_log.h"
-#include "tests/live/support/sim_process.h"
 #include "tests/relay/support/manual_clock.h"
 #include "tests/relay/support/settings_file.h"
 #include "tests/relay/support/tcp_peer.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace pelaso::test {
 
 inline constexpr const char* kBatik = "0b6f3c2a-7d41-4e8a-9c55-1f2e3d4c5b6a";
 inline constexpr const char* kKlinik = "5e2d9a70-1c3b-4f6e-8a27-b94c0d1e2f38";
 inline constexpr const char* kAgentEmail = "agent@demo.test";  // member of Batik only
-
-// A temporary folder removed with the object.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 struct HarnessOptions {
   std::string email = kOwnerEmail;
@@ -89,7 +77,7 @@ class RelayHarness {
   nlohmann::json settled(const std::string& id) const;
 
   SimProcess sim;
-  TempDir dir;
+  TempDir dir{"pelaso-relay"};
   SettingsFile settings{dir.path() / "settings.json"};
   service::Client api;
   EventLog events;

@@ -22,6 +22,20 @@ export function pendingMessage({ text, picked, replyTo, me, chatJid, now = Date.
   };
 }
 
+/** An own note the service has not taken yet (shown only while it waits for the connection). */
+export function localNote({ text, me, chatJid, now = Date.now() }) {
+  return {
+    id: `${LOCAL_ID_PREFIX}note-${now}`,
+    kind: "note",
+    status: "pending",
+    body: text,
+    user_id: me?.id ?? "",
+    user_name: me?.full_name || me?.first_name || "",
+    created_at: new Date(now).toISOString(),
+    chat_jid: chatJid,
+  };
+}
+
 /**
  * After SendText answered with `messageId`: when the echo frame already put that message
  * into the thread, the pending bubble goes; otherwise it takes the id and waits for the

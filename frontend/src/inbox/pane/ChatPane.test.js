@@ -194,6 +194,105 @@ describe("a thread that fails to load", () => {
   });
 });
 
+describe("waiting for the connection", () => {
+  const REFUSED = "unsent|tidak bisa terhubung ke server: Couldn't connect to server";
+  // A service that refuses every connection until `link.up`.
+  function link() {
+    const state = { up: false };
+    const refuseUnlessUp = (answer) => () => {
+      if (!state.up) throw REFUSED;
+      return answer();
+    };
+    let n = 0;
+    state.handlers = {
+      SendText: refuseUnlessUp(() => ({ message_id: `wa${++n}` })),
+      AddNote: refuseUnlessUp(() => ({
+        id: `n${++n}`,
+        body: "cek stok",
+        user_id: 7,
+        user_name: "Sari",
+        created_at: at(5),
+      })),
+    };
+    return state;
+  }
+
+  it("shows texts typed while the service is away as waiting, and sends them in order when it is back", async () => {
+    const service = link();
+    const { host } = await openPane({ handlers: service.handlers });
+    await type(wrapper, "satu");
+    await type(wrapper, "dua");
+    expect(bubbles(wrapper)).toHaveLength(2);
+    for (const b of bubbles(wrapper)) {
+      expect(b.text()).toContain("Menunggu koneksi");
+      expect(b.find('[aria-label="Menunggu koneksi"]').exists()).toBe(true);
+      expect(b.text()).not.toContain("Gagal");
+    }
+    const { connection } = await import("../../stores/connection.js");
+    expect(connection.waiting).toBe(2);
+
+    service.up = true;
+    const { flushOutbox } = await import("../composer/outbox.js");
+    await flushOutbox();
+    await flushPromises();
+    expect(calls(host, "SendText").map((c) => c[2])).toEqual(["satu", "satu", "satu", "dua"]);
+    expect(bubbles(wrapper).map((b) => b.find('[aria-label="Terkirim"]').exists())).toEqual([
+      true,
+      true,
+    ]);
+    expect(connection.waiting).toBe(0);
+  });
+
+  it("leaves the composer free while the waiting ones are tried again slowly", async () => {
+    const service = link();
+    const { host } = await openPane({ handlers: service.handlers });
+    await type(wrapper, "satu");
+    // A try that hangs (a name lookup without a network) holds no later text up.
+    host.handlers.SendText = () => new Promise(() => {});
+    await type(wrapper, "dua");
+    await type(wrapper, "tiga");
+    expect(bubbles(wrapper).map((b) => b.text().includes("Menunggu koneksi"))).toEqual([
+      true,
+      true,
+      true,
+    ]);
+    expect(input(wrapper).element.value).toBe("");
+    expect(calls(host, "SendText").map((c) => c[2])).toEqual(["satu", "satu"]);
+  });
+
+  it("Batalkan takes a waiting text away for good", async () => {
+    const service = link();
+    const { host } = await openPane({ handlers: service.handlers });
+    await type(wrapper, "batal saja");
+    await button(wrapper, "Batalkan").trigger("click");
+    await flushPromises();
+    expect(bubbles(wrapper)).toHaveLength(0);
+    service.up = true;
+    const { flushOutbox } = await import("../composer/outbox.js");
+    await flushOutbox();
+    expect(calls(host, "SendText")).toHaveLength(1);
+  });
+
+  it("keeps a note written while the service is away as a waiting note, out of the draft", async () => {
+    const service = link();
+    const { host } = await openPane({ handlers: service.handlers });
+    wrapper.vm.toggleNote();
+    await type(wrapper, "cek stok");
+    expect(input(wrapper).element.value).toBe("");
+    const note = wrapper.get("article.note");
+    expect(note.text()).toContain("cek stok");
+    expect(note.text()).toContain("Menunggu koneksi");
+
+    service.up = true;
+    const { flushOutbox } = await import("../composer/outbox.js");
+    await flushOutbox();
+    await flushPromises();
+    expect(calls(host, "AddNote")).toHaveLength(2);
+    expect(wrapper.findAll("article.note")).toHaveLength(1);
+    expect(wrapper.get("article.note").text()).not.toContain("Menunggu koneksi");
+  });
+});
+
 describe("sending text", () => {
   it("shows the text at once and settles it with the service's answer and frame", async () => {
     let answer;

@@ -88,14 +88,18 @@ export function withLocalMessages(page, held) {
 
 /**
  * The newest page (thread order) merged with what is held: every held message newer than
- * the page's oldest that the page lacks (a live message merged while the page was on its
+ * the page's oldest (or, when the page starts at a held message, every held one) that the
+ * page lacks (a live message merged while the page was on its
  * way, an echo, a just-sent file) stays, matched by `id` or `message_id`, and the local
  * sends the service does not know yet are put back (withLocalInPlace). Ticks never go
  * backwards.
  */
 export function withHeldMessages(page, held) {
-  const from = page.length ? Date.parse(page[0].sent_at) : -Infinity;
   const out = page.map((m) => ({ ...m }));
+  // When the page's oldest message is one already held, what is held before it joins on
+  // without a gap (the pages read further back stay); otherwise the page starts anew.
+  const joins = page.length > 0 && held.some((m) => !isLocal(m) && indexOfSame([page[0]], m) === 0);
+  const from = joins || !page.length ? -Infinity : Date.parse(page[0].sent_at);
   const local = [];
   for (const message of held) {
     const i = indexOfSame(out, message);

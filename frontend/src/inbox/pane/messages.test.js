@@ -112,6 +112,24 @@ describe("withLocalMessages", () => {
   });
 });
 
+describe("withHeldMessages after a catch-up", () => {
+  const at = (minute) => `2025-03-12T03:${String(minute).padStart(2, "0")}:00Z`;
+  const m = (n) => msg({ id: String(n), message_id: `W${n}`, sent_at: at(n) });
+  it.each([
+    [
+      "a page that reaches into what is held keeps the older pages read",
+      [1, 2, 3, 4, 5],
+      [4, 5, 6],
+      [1, 2, 3, 4, 5, 6],
+    ],
+    ["a page with a gap before it starts anew", [1, 2, 3], [7, 8, 9], [7, 8, 9]],
+    ["nothing new", [1, 2, 3], [2, 3], [1, 2, 3]],
+  ])("%s", (_, held, page, ids) => {
+    const merged = withHeldMessages(page.map(m), held.map(m));
+    expect(merged.map((x) => Number(x.id))).toEqual(ids);
+  });
+});
+
 describe("media", () => {
   it("refreshes only for settled messages with media and no address", () => {
     expect(needsMediaRefresh([msg({ id: "1", media_type: "image", media_url: "/api/m/1" })])).toBe(

@@ -15,12 +15,13 @@ export function sameUser(a, b) {
 
 /**
  * The status line under the chat's name and whether it is highlighted.
- * presence: { online, lastSeen, typing }.
+ * presence: { online, lastSeen, typing }. While the app itself is offline what it last heard
+ * may be stale: "online" and typing are not claimed then.
  */
-export function statusLine({ group, chatJid, presence, now = new Date() }) {
+export function statusLine({ group, chatJid, presence, offline = false, now = new Date() }) {
   if (group) return { text: "Grup", live: false };
-  if (presence.typing) return { text: "sedang mengetik…", live: true };
-  if (presence.online) return { text: "online", live: true };
+  if (presence.typing && !offline) return { text: "sedang mengetik…", live: true };
+  if (presence.online && !offline) return { text: "online", live: true };
   if (presence.lastSeen) {
     const day = listTime(presence.lastSeen, now).toLowerCase();
     const today = isSameDay(presence.lastSeen, now);

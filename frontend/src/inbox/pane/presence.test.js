@@ -16,6 +16,18 @@ describe("statusLine", () => {
     ],
     ["online", { presence: { ...idle, online: true } }, "online", true],
     [
+      "online while the app is offline",
+      { presence: { ...idle, online: true }, offline: true },
+      "+628111",
+      false,
+    ],
+    [
+      "typing while the app is offline",
+      { presence: { ...idle, typing: true, lastSeen: "2025-03-12T02:05:00Z" }, offline: true },
+      "terakhir dilihat 09.05",
+      false,
+    ],
+    [
       "last seen today",
       { presence: { ...idle, lastSeen: "2025-03-12T02:05:00Z" } },
       "terakhir dilihat 09.05",

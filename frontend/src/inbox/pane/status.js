@@ -1,10 +1,11 @@
 // Delivery status of a message: how far it got, and the words for its tick.
 
 /** How far each status got; any other status (such as "failed") counts as sent. */
-export const STATUS_RANK = Object.freeze({ pending: 0, "": 1, delivered: 2, read: 3 });
+export const STATUS_RANK = Object.freeze({ pending: 0, waiting: 0, "": 1, delivered: 2, read: 3 });
 
 const STATUS_TIPS = Object.freeze({
   pending: "Mengirim…",
+  waiting: "Menunggu koneksi",
   delivered: "Diterima",
   read: "Dibaca",
   failed: "Gagal terkirim",
@@ -21,7 +22,8 @@ export function statusRank(status) {
 export function mergedStatus(old, next) {
   const current = old ?? "";
   const incoming = next ?? "";
-  if (current !== "pending" && statusRank(current) >= statusRank(incoming)) return current;
+  if (current !== "pending" && current !== "waiting" && statusRank(current) >= statusRank(incoming))
+    return current;
   return incoming;
 }
 

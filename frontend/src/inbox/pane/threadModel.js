@@ -4,7 +4,7 @@
 import { reactive } from "vue";
 import { call } from "../../bridge.js";
 import { chatKey } from "../composer/drafts.js";
-import { heldOwn, isRetried } from "../composer/outbox.js";
+import { heldNotes, heldOwn, isRetried } from "../composer/outbox.js";
 import { orgStore } from "../../stores/org.js";
 import { errorText } from "../../format/errorText.js";
 import { createMediaRefresh } from "./mediaRefresh.js";
@@ -32,7 +32,8 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
   const state = reactive({
     // Own texts still pending or failed from an earlier visit come back at once.
     messages: heldOwn(key),
-    notes: [],
+    // Own notes waiting for the connection, likewise.
+    notes: heldNotes(key),
     loading: true,
     loadingOlder: false,
     hasOlder: false,

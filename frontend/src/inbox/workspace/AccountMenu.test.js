@@ -30,6 +30,24 @@ const box = (text) =>
     .get("input");
 
 describe("AccountMenu", () => {
+  it("sets a do-not-disturb schedule: on, the hours and the days", async () => {
+    const { state } = await open(
+      {},
+      { quiet: false, quietFrom: "21:00", quietTo: "08:00", quietDays: [1, 2] },
+    );
+    const from = wrapper.get('input[aria-label="Jangan ganggu dari"]');
+    expect(from.attributes("disabled")).toBeDefined();
+    await box("Jangan ganggu (tanpa notifikasi dan bunyi)").setValue(true);
+    expect(state.quiet).toBe(true);
+    expect(from.attributes("disabled")).toBeUndefined();
+    await from.setValue("22:30");
+    await from.trigger("change");
+    expect(state.quietFrom).toBe("22:30");
+    await box("Min").setValue(true);
+    await box("Sen").setValue(false);
+    expect(state.quietDays).toEqual([0, 2]);
+  });
+
   it("with notifications off keeps the scope fixed but the sound free", async () => {
     const { state } = await open({}, { notify: false });
     expect(box("Semua chat").attributes("disabled")).toBeDefined();

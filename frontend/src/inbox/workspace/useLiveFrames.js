@@ -10,6 +10,7 @@ import { navStore } from "../../stores/nav.js";
 import { applyChatChange, applyMessage } from "./chatUpdates.js";
 import { routeFrame } from "./frameRouting.js";
 import { deviceNotice, messageNotice, notifyAllowed } from "./notifications.js";
+import { quietAt } from "./quietHours.js";
 import { recordViewer } from "./viewers.js";
 
 function ignore() {}
@@ -22,6 +23,8 @@ export function useLiveFrames({ chats, open, deviceJid, devices, pane, prefs, me
   const rowOf = (jid) => chatIndex.value.get(jid);
 
   function raise(jid, title, body) {
+    // Do not disturb: nothing pops up or rings; the counts and the title go on as ever.
+    if (quietAt(prefs)) return;
     call("Notify", jid, title, body).catch(ignore);
     if (prefs.sound) playChime();
   }

@@ -5,10 +5,11 @@ import { onBeforeUnmount, onMounted, reactive, watch } from "vue";
 import { anyModalOpen } from "../../components/modalStack.js";
 import { loadPrefs, savePrefs } from "../../stores/prefs.js";
 import { navStore } from "../../stores/nav.js";
+import { QUIET_DEFAULTS } from "./quietHours.js";
 import { keyAction } from "./shortcuts.js";
 import { applyZoom, stepZoom } from "./zoom.js";
 
-const PREF_DEFAULTS = { notify: true, sound: true, scope: "all", zoom: 1 };
+const PREF_DEFAULTS = { notify: true, sound: true, scope: "all", zoom: 1, ...QUIET_DEFAULTS };
 
 export function useWorkspaceKeys({ helpOpen, closeMenus, inbox }) {
   const prefs = reactive(loadPrefs(PREF_DEFAULTS));

@@ -8,6 +8,7 @@ vi.mock("chart.js", () => {
   class Chart {
     constructor(canvas, config) {
       this.canvas = canvas;
+      this.config = config;
       this.data = config.data;
       this.options = config.options;
       this.updates = 0;
@@ -43,12 +44,14 @@ const build = (colour) => ({
     datasets: [{ label: "Masuk", data: [], backgroundColor: colour("--accent") }],
   },
   options: { scales: { y: { ticks: { color: colour("--accent") } } } },
+  titles: [],
 });
 
 function mountWith(values) {
   const series = (v) => (colour) => {
     const config = build(colour);
     config.data.labels = v.map((_, i) => String(i));
+    config.titles = v.map((_, i) => `Jam ${i}`);
     config.data.datasets[0].data = [...v];
     return config;
   };
@@ -89,5 +92,38 @@ describe("ChartBox", () => {
     wrapper.unmount();
     wrapper = null;
     expect(chart.destroyed).toBe(true);
+  });
+
+  it("shows the chart's data as a table behind the 'Lihat tabel' toggle, kept current", async () => {
+    const change = mountWith([1, null]);
+    expect("titles" in made[0].config, "Chart.js never sees the titles").toBe(false);
+    await nextTick(); // the chart is drawn once mounted
+    const canvas = wrapper.get("canvas");
+    expect(canvas.attributes("role")).toBe("img");
+    expect(canvas.attributes("aria-label")).toContain("Masuk");
+    const toggle = wrapper.get("button");
+    expect([toggle.text(), toggle.attributes("aria-expanded")]).toEqual(["Lihat tabel", "false"]);
+    expect(wrapper.find("table").exists()).toBe(false);
+
+    await toggle.trigger("click");
+    expect([toggle.text(), toggle.attributes("aria-expanded")]).toEqual([
+      "Sembunyikan tabel",
+      "true",
+    ]);
+    const table = wrapper.get(`#${toggle.attributes("aria-controls")}`);
+    // It scrolls in its box: the box is a named region the keyboard can reach.
+    expect([table.attributes("role"), table.attributes("tabindex")]).toEqual(["region", "0"]);
+    expect(table.attributes("aria-label")).toBe("Tabel grafik Masuk");
+    const rows = () => table.findAll("tr").map((r) => r.findAll("th, td").map((c) => c.text()));
+    expect(rows()).toEqual([
+      ["Waktu", "Masuk"],
+      ["Jam 0", "1"],
+      ["Jam 1", "—"],
+    ]);
+    await change([1400]);
+    expect(rows()).toEqual([
+      ["Waktu", "Masuk"],
+      ["Jam 0", "1.400"],
+    ]);
   });
 });

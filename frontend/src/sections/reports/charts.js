@@ -1,5 +1,6 @@
 // Chart.js configurations of the reports: built from the service's buckets and the
 // theme's colours, which the caller reads from the document each time.
+import { hexChannels } from "../../format/contrast.js";
 import { CHART_GREEN, dateTimeLabel, formatNumber, hourLabel } from "../../format/report.js";
 
 // A daily bucket ("2026-03-05") read as the calendar day it names, whatever the local zone.
@@ -76,6 +77,15 @@ function baseOptions(colour, trend) {
   };
 }
 
+/** "#rrggbb" as an rgba() colour of the given opacity (Chart.js parses rgba, not color-mix). */
+function translucent(hex, alpha) {
+  const [r, g, b] = hexChannels(hex);
+  return `rgba(${r}, ${g}, ${b}, ${alpha})`;
+}
+
+// The series differ by more than colour: incoming bars are filled, outgoing bars outlined
+// over a pale fill of their colour, the response line is dashed with diamond points; the
+// legend draws the same marks.
 function bars(trend, colour) {
   return [
     {
@@ -89,11 +99,17 @@ function bars(trend, colour) {
       type: "bar",
       label: "Keluar",
       data: trend.map((b) => b.outgoing),
-      backgroundColor: CHART_GREEN,
+      backgroundColor: translucent(CHART_GREEN, 0.3),
+      borderColor: CHART_GREEN,
+      borderWidth: 2,
       borderRadius: 2,
     },
   ];
 }
+
+// Each configuration also carries `titles`: the full date (and hour) of every bucket, for
+// the table of the chart's data. ChartBox takes it off before Chart.js sees the rest.
+const titles = (trend) => trend.map((b) => tooltipTitle(b.bucket));
 
 /** Messages in and out per bucket. */
 export function trafficChart(trend = []) {
@@ -101,7 +117,26 @@ export function trafficChart(trend = []) {
     type: "bar",
     data: { labels: trend.map((b) => axisLabel(b.bucket)), datasets: bars(trend, colour) },
     options: baseOptions(colour, trend),
+    titles: titles(trend),
   });
+}
+
+/**
+ * A chart's data as a table: a "Waktu" column of bucket titles (the axis labels when the
+ * configuration has none), then one column per series, numbers in the cards' form and "—"
+ * for a gap.
+ */
+export function chartTable(config) {
+  const { labels = [], datasets = [] } = config.data ?? {};
+  return {
+    columns: ["Waktu", ...datasets.map((d) => d.label)],
+    rows: labels.map((label, i) => ({
+      title: config.titles?.[i] ?? label,
+      cells: datasets.map((d) =>
+        d.data[i] === null || d.data[i] === undefined ? "—" : formatNumber(d.data[i]),
+      ),
+    })),
+  };
 }
 
 /** The traffic bars with the median first response (minutes) on a second axis. */
@@ -129,13 +164,16 @@ export function csChart(trend = []) {
             yAxisID: "minutes",
             borderColor: colour("--warn"),
             backgroundColor: colour("--warn"),
-            pointRadius: 2,
+            borderDash: [6, 4],
+            pointStyle: "rectRot",
+            pointRadius: 3,
             tension: 0.3,
             spanGaps: false,
           },
         ],
       },
       options,
+      titles: titles(trend),
     };
   };
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { csChart, responseMinutes, trafficChart } from "./charts.js";
+import { chartTable, csChart, responseMinutes, trafficChart } from "./charts.js";
 
 const TREND = [
   { bucket: "2026-03-20 01", incoming: 4, outgoing: 3, median_seconds: 95 },
@@ -18,7 +18,9 @@ describe("chart series", () => {
   it("draws traffic as two bar series labelled by local hour", () => {
     const config = trafficChart(TREND)(colour);
     expect(config.data.labels).toEqual(["08.00", "09.00", "10.00"]);
-    expect(config.data.datasets.map((d) => [d.label, d.data, d.backgroundColor])).toEqual([
+    expect(
+      config.data.datasets.map((d) => [d.label, d.data, d.borderColor ?? d.backgroundColor]),
+    ).toEqual([
       ["Masuk", [4, 0, 7], "#123"],
       ["Keluar", [3, 1, 9], "#16a34a"],
     ]);
@@ -93,5 +95,46 @@ describe("chart text in the Indonesian form of the cards", () => {
 
   it("names the right axis", () => {
     expect(scales.minutes.title).toMatchObject({ display: true, text: "Menit", color: "#f90" });
+  });
+});
+
+describe("charts told apart without colour, and their data as a table", () => {
+  const cs = csChart(TREND)(colour);
+  const [masuk, keluar, line] = cs.data.datasets;
+
+  it("draws incoming bars filled, outgoing bars outlined over a pale fill, the line dashed with diamonds", () => {
+    expect([masuk.backgroundColor, masuk.borderWidth ?? 0]).toEqual(["#123", 0]);
+    expect(keluar).toMatchObject({ borderColor: "#16a34a", borderWidth: 2 });
+    expect(keluar.backgroundColor).not.toBe(keluar.borderColor);
+    expect(line).toMatchObject({ borderDash: [6, 4], pointStyle: "rectRot" });
+  });
+
+  it.each([
+    [
+      "the response chart",
+      cs,
+      ["Waktu", "Masuk", "Keluar", "Median respons (mnt)"],
+      [
+        ["20 Mar 2026, 08.00", "4", "3", "1,6"],
+        ["20 Mar 2026, 09.00", "0", "1", "—"],
+        ["20 Mar 2026, 10.00", "7", "9", "10"],
+      ],
+    ],
+    [
+      "a traffic chart of days",
+      trafficChart([{ bucket: "2026-03-05", incoming: 1400, outgoing: 12050 }])(colour),
+      ["Waktu", "Masuk", "Keluar"],
+      [["5 Mar 2026", "1.400", "12.050"]],
+    ],
+    ["an empty chart", trafficChart([])(colour), ["Waktu", "Masuk", "Keluar"], []],
+  ])("lists %s by bucket, with its full date and time", (_, config, columns, rows) => {
+    const table = chartTable(config);
+    expect(table.columns).toEqual(columns);
+    expect(table.rows.map((r) => [r.title, ...r.cells])).toEqual(
+      rows.map(([title, ...cells]) => [
+        expect.stringMatching(title.replace(".", "[.:]")),
+        ...cells,
+      ]),
+    );
   });
 });

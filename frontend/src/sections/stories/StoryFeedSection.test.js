@@ -86,7 +86,7 @@ const press = (key, target = window) =>
 describe("story feed", () => {
   it("plays a contact's stories from the first unseen, across contacts, by arrows", async () => {
     await open();
-    expect(wrapper.findAll(".grid .tile").map((t) => t.attributes("aria-label"))).toEqual([
+    expect(wrapper.findAll(".grid .tile button").map((t) => t.attributes("aria-label"))).toEqual([
       "Lihat story Bu Sri",
       "Lihat story Kak Nadia",
       "Lihat story Pak Joko",

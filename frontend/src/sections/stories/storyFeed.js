@@ -1,8 +1,28 @@
 // The story feed's rules: contact groups, relative times, initials, moving between stories
 // and keeping the story on screen across a silent refresh.
 
+import { hexChannels, whiteContrast } from "../../format/contrast.js";
+
 export const DEFAULT_COLOR = "#128C7E";
 export const REFRESH_MS = 60_000;
+
+/**
+ * The background a text story is drawn on: its colour (the default when it has none), darkened
+ * in steps of 5 % black until the white text on it reaches 4.5:1. A value that is not a
+ * #rgb or #rrggbb colour is kept as it is.
+ */
+export function storyBackground(colour) {
+  const value = colour || DEFAULT_COLOR;
+  const rgb = hexChannels(value);
+  if (!rgb) return value;
+  for (let keep = 1; keep > 0; keep -= 0.05) {
+    const mixed = rgb.map((c) => Math.round(c * keep));
+    if (whiteContrast(mixed) >= 4.5) {
+      return keep === 1 ? value : `#${mixed.map((c) => c.toString(16).padStart(2, "0")).join("")}`;
+    }
+  }
+  return "#000000";
+}
 
 /** Groups stories by contact in the order keys first occur; items play oldest first. */
 export function groupStories(stories) {

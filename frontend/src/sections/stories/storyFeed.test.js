@@ -6,6 +6,7 @@ import {
   relativeTime,
   reselect,
   startIndex,
+  storyBackground,
   storyInitials,
   typedIntoField,
 } from "./storyFeed.js";
@@ -93,5 +94,17 @@ describe("playing", () => {
     expect(typedIntoField({ tagName: "div", isContentEditable: true })).toBe(true);
     expect(typedIntoField({ tagName: "BUTTON" })).toBe(false);
     expect(typedIntoField(null)).toBe(false);
+  });
+});
+
+describe("storyBackground", () => {
+  it.each([
+    ["a dark colour, kept", "#1f2937", "#1f2937"],
+    ["the default teal (4.1:1), darkened to 4.5:1", "", "#118578"],
+    ["a short form", "#fc0", "#8c7000"],
+    ["white, darkened to a grey", "#ffffff", "#737373"],
+    ["a colour name, kept", "rebeccapurple", "rebeccapurple"],
+  ])("%s", (_, colour, expected) => {
+    expect(storyBackground(colour)).toBe(expected);
   });
 });

@@ -64,3 +64,19 @@ export function createDrafts() {
     any: () => texts.size > 0,
   };
 }
+
+/**
+ * What the open thread says when messages arrive at its end: "Pesan baru dari <name>" for the
+ * newest of them written by someone else (the text itself is read from the list, so it stands
+ * on the page once); "" for a first load, another thread, older messages put in front, or
+ * only one's own.
+ */
+export function arrivalNotice(before, after, userId) {
+  const last = before.at(-1);
+  if (!last) return "";
+  const at = after.findIndex((m) => m.id === last.id);
+  if (at < 0) return "";
+  const theirs = after.slice(at + 1).filter((m) => String(m.sender_id) !== String(userId));
+  const newest = theirs.at(-1);
+  return newest ? `Pesan baru dari ${newest.sender_name || "Mantan anggota"}` : "";
+}

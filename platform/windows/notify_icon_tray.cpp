@@ -76,7 +76,10 @@ bool NotifyIconTray::addIcon() {
   data.uCallbackMessage = kCallbackMessage;
   data.hIcon =
       icon_ ? icon_.get() : LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // IDI_APPLICATION
-  copyWide(data.szTip, spec_.title);
+  {
+    std::lock_guard lock(mu_);
+    copyWide(data.szTip, spec_.title);
+  }
   if (!Shell_NotifyIconW(NIM_ADD, &data)) return false;
   data.uVersion = NOTIFYICON_VERSION_4;  // events name themselves in the low word of lParam
   return Shell_NotifyIconW(NIM_SETVERSION, &data) != FALSE;
@@ -85,6 +88,20 @@ bool NotifyIconTray::addIcon() {
 void NotifyIconTray::setLabel(std::size_t index, std::string label) {
   std::lock_guard lock(mu_);
   if (index < spec_.menu.size()) spec_.menu[index].label = std::move(label);
+}
+
+void NotifyIconTray::setTitle(std::string title) {
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof(data);
+  data.hWnd = window_;
+  data.uID = kIconId;
+  data.uFlags = NIF_TIP | NIF_SHOWTIP;
+  {
+    std::lock_guard lock(mu_);
+    spec_.title = std::move(title);
+    copyWide(data.szTip, spec_.title);
+  }
+  Shell_NotifyIconW(NIM_MODIFY, &data);
 }
 
 Menu NotifyIconTray::makeMenu() const {

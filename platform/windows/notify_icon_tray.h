@@ -33,6 +33,8 @@ class NotifyIconTray final : public Tray {
   NotifyIconTray& operator=(const NotifyIconTray&) = delete;
 
   void setLabel(std::size_t index, std::string label) override;
+  // The tooltip; any thread (the shell takes the change at once).
+  void setTitle(std::string title) override;
 
   // The window the icon's events go to.
   HWND window() const { return window_; }
@@ -48,7 +50,7 @@ class NotifyIconTray final : public Tray {
 
   TraySpec spec_;
   std::shared_ptr<BalloonNotifier> balloons_;
-  mutable std::mutex mu_;  // guards the labels in spec_.menu
+  mutable std::mutex mu_;  // guards the labels in spec_.menu and spec_.title
   Icon icon_;
   HWND window_ = nullptr;
   UINT taskbarCreated_ = 0;

@@ -136,6 +136,14 @@ TEST(NotifyIconTrayTest, TheMenuShowsTheItemsWithLabelsChangedFromAnotherThread)
   }
 }
 
+TEST(NotifyIconTrayTest, TheTooltipChangesFromAnotherThreadWithTheIconKept) {
+  Clicks clicks;
+  NotifyIconTray tray(menuSpec(clicks));
+  std::thread page([&] { tray.setTitle("(3) Pelaso Chat"); });
+  page.join();
+  EXPECT_TRUE(iconShown(tray.window()));
+}
+
 TEST(NotifyIconTrayTest, TheIconIsMadeFromThePngAndAnythingElseHasNone) {
   const auto icon = iconFromPng(pelaso::test::trayIconPng());
   ASSERT_NE(icon, nullptr);

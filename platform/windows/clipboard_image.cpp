@@ -9,19 +9,13 @@
 
 #include <stdexcept>
 
+#include "platform/windows/hresult.h"
 #include "platform/windows/wide_text.h"
 
 namespace pelaso::platform::windows {
 namespace {
 
 using Microsoft::WRL::ComPtr;
-
-void check(HRESULT result, const char* what) {
-  if (FAILED(result)) {
-    throw std::runtime_error(std::string(what) + ": " +
-                             systemMessage(static_cast<unsigned long>(result)));
-  }
-}
 
 // The clipboard, open for this scope; another program may hold it for a moment.
 class OpenClipboardScope {
@@ -42,29 +36,30 @@ class OpenClipboardScope {
 
 std::string encodePng(HBITMAP bitmap) {
   ComPtr<IWICImagingFactory> factory;
-  check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                         IID_PPV_ARGS(&factory)),
-        "WICImagingFactory");
+  throwIfFailed(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                 IID_PPV_ARGS(&factory)),
+                "WICImagingFactory");
   ComPtr<IWICBitmap> source;
   // Clipboard bitmaps seldom carry real alpha: the image is taken as opaque.
-  check(factory->CreateBitmapFromHBITMAP(bitmap, nullptr, WICBitmapIgnoreAlpha, &source),
-        "CreateBitmapFromHBITMAP");
+  throwIfFailed(factory->CreateBitmapFromHBITMAP(bitmap, nullptr, WICBitmapIgnoreAlpha, &source),
+                "CreateBitmapFromHBITMAP");
   ComPtr<IStream> stream;
-  check(CreateStreamOnHGlobal(nullptr, TRUE, &stream), "CreateStreamOnHGlobal");
+  throwIfFailed(CreateStreamOnHGlobal(nullptr, TRUE, &stream), "CreateStreamOnHGlobal");
   ComPtr<IWICBitmapEncoder> encoder;
-  check(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder), "CreateEncoder");
-  check(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache), "Initialize");
+  throwIfFailed(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder),
+                "CreateEncoder");
+  throwIfFailed(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache), "Initialize");
   ComPtr<IWICBitmapFrameEncode> frame;
-  check(encoder->CreateNewFrame(&frame, nullptr), "CreateNewFrame");
-  check(frame->Initialize(nullptr), "frame Initialize");
-  check(frame->WriteSource(source.Get(), nullptr), "WriteSource");
-  check(frame->Commit(), "frame Commit");
-  check(encoder->Commit(), "Commit");
+  throwIfFailed(encoder->CreateNewFrame(&frame, nullptr), "CreateNewFrame");
+  throwIfFailed(frame->Initialize(nullptr), "frame Initialize");
+  throwIfFailed(frame->WriteSource(source.Get(), nullptr), "WriteSource");
+  throwIfFailed(frame->Commit(), "frame Commit");
+  throwIfFailed(encoder->Commit(), "Commit");
 
   HGLOBAL memory = nullptr;
-  check(GetHGlobalFromStream(stream.Get(), &memory), "GetHGlobalFromStream");
+  throwIfFailed(GetHGlobalFromStream(stream.Get(), &memory), "GetHGlobalFromStream");
   STATSTG stat{};
-  check(stream->Stat(&stat, STATFLAG_NONAME), "Stat");
+  throwIfFailed(stream->Stat(&stat, STATFLAG_NONAME), "Stat");
   const auto* bytes = static_cast<const char*>(GlobalLock(memory));
   if (bytes == nullptr) throw std::runtime_error("GlobalLock failed");
   std::string png(bytes, static_cast<std::size_t>(stat.cbSize.QuadPart));

@@ -10,6 +10,7 @@
 #include "platform/windows/clipboard_image.h"
 #include "platform/windows/com_scope.h"
 #include "platform/windows/handles.h"
+#include "platform/windows/hresult.h"
 #include "platform/windows/known_folders.h"
 #include "platform/windows/wide_text.h"
 
@@ -17,13 +18,6 @@ namespace pelaso::platform::windows {
 namespace {
 
 using Microsoft::WRL::ComPtr;
-
-void check(HRESULT result, const char* what) {
-  if (FAILED(result)) {
-    throw std::runtime_error(std::string(what) + ": " +
-                             systemMessage(static_cast<unsigned long>(result)));
-  }
-}
 
 // Hears the dialog's first folder: its window is known from then on, for cancelAll.
 class WindowWatch final : public IFileDialogEvents {
@@ -69,7 +63,7 @@ class WindowWatch final : public IFileDialogEvents {
 
 std::string pathOf(IShellItem* item) {
   PWSTR raw = nullptr;
-  check(item->GetDisplayName(SIGDN_FILESYSPATH, &raw), "GetDisplayName");
+  throwIfFailed(item->GetDisplayName(SIGDN_FILESYSPATH, &raw), "GetDisplayName");
   const CoTaskMemory<wchar_t> path(raw);
   return toUtf8(path.get());
 }
@@ -77,24 +71,24 @@ std::string pathOf(IShellItem* item) {
 // A new dialog of `kind` for this thread.
 template <typename Dialog>
 ComPtr<Dialog> makeDialog(REFCLSID kind, const ComScope& com) {
-  check(com.result(), "CoInitializeEx");
+  throwIfFailed(com.result(), "CoInitializeEx");
   ComPtr<Dialog> dialog;
-  check(CoCreateInstance(kind, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog)),
-        "CoCreateInstance");
+  throwIfFailed(CoCreateInstance(kind, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog)),
+                "CoCreateInstance");
   return dialog;
 }
 
 void addOptions(IFileDialog* dialog, FILEOPENDIALOGOPTIONS more) {
   FILEOPENDIALOGOPTIONS options = 0;
-  check(dialog->GetOptions(&options), "GetOptions");
-  check(dialog->SetOptions(options | more | FOS_FORCEFILESYSTEM), "SetOptions");
+  throwIfFailed(dialog->GetOptions(&options), "GetOptions");
+  throwIfFailed(dialog->SetOptions(options | more | FOS_FORCEFILESYSTEM), "SetOptions");
 }
 
 }  // namespace
 
 void configureOpen(IFileOpenDialog* dialog, const std::string& title, const std::string& pattern,
                    bool several) {
-  check(dialog->SetTitle(toWide(title).c_str()), "SetTitle");
+  throwIfFailed(dialog->SetTitle(toWide(title).c_str()), "SetTitle");
   FILEOPENDIALOGOPTIONS options = FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST;
   if (several) options |= FOS_ALLOWMULTISELECT;
   addOptions(dialog, options);
@@ -102,21 +96,21 @@ void configureOpen(IFileOpenDialog* dialog, const std::string& title, const std:
     // One filter named by its own pattern; Windows reads "a;b" as either glob.
     const std::wstring wide = toWide(pattern);
     const COMDLG_FILTERSPEC filter{wide.c_str(), wide.c_str()};
-    check(dialog->SetFileTypes(1, &filter), "SetFileTypes");
+    throwIfFailed(dialog->SetFileTypes(1, &filter), "SetFileTypes");
   }
 }
 
 void configureSave(IFileSaveDialog* dialog, const std::string& title,
                    const std::string& suggestedName) {
-  check(dialog->SetTitle(toWide(title).c_str()), "SetTitle");
+  throwIfFailed(dialog->SetTitle(toWide(title).c_str()), "SetTitle");
   addOptions(dialog, FOS_OVERWRITEPROMPT | FOS_PATHMUSTEXIST);
-  check(dialog->SetFileName(toWide(suggestedName).c_str()), "SetFileName");
+  throwIfFailed(dialog->SetFileName(toWide(suggestedName).c_str()), "SetFileName");
   auto start = knownFolder(FOLDERID_Downloads);
   if (!start) start = knownFolder(FOLDERID_Profile);
   if (!start) return;
   ComPtr<IShellItem> folder;
   if (SUCCEEDED(SHCreateItemFromParsingName(start->c_str(), nullptr, IID_PPV_ARGS(&folder)))) {
-    check(dialog->SetFolder(folder.Get()), "SetFolder");
+    throwIfFailed(dialog->SetFolder(folder.Get()), "SetFolder");
   }
 }
 
@@ -130,7 +124,7 @@ bool FileDialogs::show(IFileDialog* dialog) {
     if (cancelled_) PostMessageW(window, WM_CLOSE, 0, 0);  // cancelAll came first
   });
   DWORD cookie = 0;
-  check(dialog->Advise(&watch, &cookie), "Advise");
+  throwIfFailed(dialog->Advise(&watch, &cookie), "Advise");
   const HRESULT result = dialog->Show(owner_);
   dialog->Unadvise(cookie);
   {
@@ -139,7 +133,7 @@ bool FileDialogs::show(IFileDialog* dialog) {
     if (cancelled_) return false;
   }
   if (result == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return false;
-  check(result, "Show");
+  throwIfFailed(result, "Show");
   return true;
 }
 
@@ -150,13 +144,13 @@ std::vector<std::string> FileDialogs::openFiles(const std::string& title) {
   configureOpen(dialog.Get(), title, "", true);
   if (!show(dialog.Get())) return {};
   ComPtr<IShellItemArray> items;
-  check(dialog->GetResults(&items), "GetResults");
+  throwIfFailed(dialog->GetResults(&items), "GetResults");
   DWORD count = 0;
-  check(items->GetCount(&count), "GetCount");
+  throwIfFailed(items->GetCount(&count), "GetCount");
   std::vector<std::string> paths;
   for (DWORD i = 0; i < count; ++i) {
     ComPtr<IShellItem> item;
-    check(items->GetItemAt(i, &item), "GetItemAt");
+    throwIfFailed(items->GetItemAt(i, &item), "GetItemAt");
     paths.push_back(pathOf(item.Get()));
   }
   return paths;
@@ -169,7 +163,7 @@ std::string FileDialogs::openFile(const std::string& title, const std::string& p
   configureOpen(dialog.Get(), title, pattern, false);
   if (!show(dialog.Get())) return {};
   ComPtr<IShellItem> item;
-  check(dialog->GetResult(&item), "GetResult");
+  throwIfFailed(dialog->GetResult(&item), "GetResult");
   return pathOf(item.Get());
 }
 
@@ -180,13 +174,13 @@ std::string FileDialogs::saveFile(const std::string& title, const std::string& s
   configureSave(dialog.Get(), title, suggestedName);
   if (!show(dialog.Get())) return {};
   ComPtr<IShellItem> item;
-  check(dialog->GetResult(&item), "GetResult");
+  throwIfFailed(dialog->GetResult(&item), "GetResult");
   return pathOf(item.Get());
 }
 
 std::optional<std::string> FileDialogs::clipboardImagePng() {
   const ComScope com;
-  check(com.result(), "CoInitializeEx");
+  throwIfFailed(com.result(), "CoInitializeEx");
   return windows::clipboardImagePng();
 }
 

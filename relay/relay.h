@@ -1,7 +1,7 @@
 // This PC as a relay: its identity, the on/off switch, the supervisor that keeps one control
 // connection per organisation of the signed-in user, the online state ("relay" events, the tray)
-// and the streams it carries. Everything network runs as coroutines on one io_context with a
-// small thread pool; a thousand streams cost memory, not threads.
+// and the streams it carries. Everything network runs as coroutines on a small pool of threads,
+// each with an io_context of its own; a thousand streams cost memory, not threads.
 #pragma once
 
 #include <chrono>

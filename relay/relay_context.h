@@ -7,7 +7,6 @@
 // clang-format on
 
 #include <atomic>
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <chrono>
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include <string>
 
 #include "live/proxy_env.h"
+#include "relay/io_pool.h"
 #include "relay/name_lookup.h"
 #include "relay/relay_allowed.h"
 #include "relay/relay_clock.h"
@@ -60,7 +60,7 @@ struct RelayContext {
   // A control connection that receives no frame for this long ends itself (pings go out after
   // half of it).
   std::chrono::milliseconds controlIdleTimeout;
-  boost::asio::io_context& io;         // loops and streams, each on a strand of its own
+  IoPool& network;                     // loops and streams, each on a strand of its own
   boost::asio::thread_pool& blocking;  // blocking service calls: the listing, refreshes
   std::function<std::string()> relayID;
   std::function<std::string()> relayLabel;

@@ -154,7 +154,7 @@ asio::awaitable<OnceResult> relayOnce(RelayContext& ctx, const std::string& org,
     const auto message = decodeRelayMsg(text);
     if (!message || message->op != "dial") continue;
     // Its own strand, so that a slow connect never holds up the next message.
-    asio::co_spawn(asio::make_strand(ctx.io), relayStream(ctx, control, org, id, *message, stop),
+    asio::co_spawn(ctx.network.nextStrand(), relayStream(ctx, control, org, id, *message, stop),
                    asio::detached);
   }
   control->closeNow();
@@ -255,8 +255,7 @@ asio::awaitable<void> relayOrgs(RelayContext& ctx, std::stop_token stop) {
       for (const auto& id : *listed) {
         if (loops.contains(id)) continue;
         auto loop = std::make_unique<OrgLoop>(stop);
-        asio::co_spawn(asio::make_strand(ctx.io), relayLoop(ctx, id, loop->token()),
-                       asio::detached);
+        asio::co_spawn(ctx.network.nextStrand(), relayLoop(ctx, id, loop->token()), asio::detached);
         loops.emplace(id, std::move(loop));
       }
       std::erase_if(loops, [&listed](const auto& entry) {

@@ -58,7 +58,7 @@ using TlsWs = websocket::stream<beast::ssl_stream<ProxyLink>>;
 class Piece {
  public:
   static constexpr std::size_t kFirst = 4 * 1024;
-  static constexpr std::size_t kLargest = 32 * 1024;
+  static constexpr std::size_t kLargest = 128 * 1024;
 
   asio::mutable_buffer buffer() { return asio::buffer(bytes_); }
   asio::const_buffer first(std::size_t n) const { return asio::buffer(bytes_.data(), n); }

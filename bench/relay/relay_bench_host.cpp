@@ -5,6 +5,7 @@
 // sign-in (it takes any token).
 //   relay_bench_host <service url> <echo port> [--native]
 #include <condition_variable>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
     return std::vector<relay::ResolvedAddress>{{"127.0.0.1", echoPort}};
   };
   options.permitLoopback = true;  // the echo server is on loopback
+  if (const char* threads = std::getenv("RELAY_BENCH_THREADS"))
+    options.threads = std::stoul(threads);
   options.environment = [](std::string_view) -> std::optional<std::string> { return std::nullopt; };
 
   relay::Relay relay(api, std::move(options));

@@ -16,7 +16,7 @@
 #include "host/files/handed_out.h"
 #include "host/files/staging.h"
 #include "host/settings.h"
-#include "host/tray.h"
+#include "host/tray_menu.h"
 #include "host/update/updater.h"
 #include "host/worker_pool.h"
 #include "live/desktop_alerts.h"

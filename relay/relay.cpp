@@ -72,7 +72,7 @@ struct Relay::Impl {
             .serviceLookup = serviceLookup,
             .targetLookup = targetLookup,
             .permitLoopback = testPermitsLoopback(options),
-            .environment = options.environment ? options.environment : live::processEnvironment(),
+            .environment = options.environment ? options.environment : net::processEnvironment(),
             .tls = makeTlsSettings(),
             .handshakeTimeout = options.handshakeTimeout,
             .connectTimeout = options.connectTimeout,

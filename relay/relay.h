@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "live/proxy_env.h"
+#include "net/proxy_env.h"
 #include "relay/host_resolver.h"
 #include "relay/name_lookup.h"
 #include "relay/relay_allowed.h"
@@ -50,7 +50,7 @@ struct RelayOptions {
   // Runs after every such change and after set(): refresh the tray. Same threads, no lock held.
   std::function<void()> stateChanged;
   RelayDomains domains = buildRelayDomains();
-  live::EnvLookup environment;        // proxies; empty: this process's environment
+  net::EnvLookup environment;         // proxies; empty: this process's environment
   HostNameReader hostName;            // empty: gethostname()
   std::shared_ptr<RelayClock> clock;  // back-off and listing waits; null: real time
   std::size_t threads = 2;            // network threads

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "live/proxy_env.h"
+#include "net/proxy_env.h"
 #include "relay/io_pool.h"
 #include "relay/name_lookup.h"
 #include "relay/relay_allowed.h"
@@ -53,7 +53,7 @@ struct RelayContext {
   NameLookup& serviceLookup;  // the service's host (and a proxy's): control and stream connections
   NameLookup& targetLookup;   // the hosts that "dial" names, apart so they never hold up the rest
   bool permitLoopback;        // test builds: stream targets may be on loopback
-  live::EnvLookup environment;
+  net::EnvLookup environment;
   std::shared_ptr<TlsSettings> tls;
   std::chrono::milliseconds handshakeTimeout;
   std::chrono::milliseconds connectTimeout;

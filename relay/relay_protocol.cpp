@@ -14,8 +14,8 @@
 #include <optional>
 #include <vector>
 
-#include "live/backoff.h"
-#include "live/feed_address.h"
+#include "net/backoff.h"
+#include "net/feed_address.h"
 #include "relay/dial_guard.h"
 #include "relay/offload.h"
 #include "relay/tcp_connect.h"
@@ -99,8 +99,8 @@ asio::awaitable<std::shared_ptr<WsConnection>> dialWS(
     const auto session = ctx.api.tokens();
     if (session.base.empty() || session.access.empty()) throw SessionEnded();
     WsRequest request;
-    request.url = live::parseFeedUrl(wsAddress(session.base, path, query));
-    request.proxy = live::proxyFor(request.url, ctx.environment);
+    request.url = net::parseFeedUrl(wsAddress(session.base, path, query));
+    request.proxy = net::proxyFor(request.url, ctx.environment);
     request.headers = {{"Authorization", "Bearer " + session.access},
                        {"X-Client-Type", "mobile"},
                        {"X-Organization", org}};
@@ -164,7 +164,7 @@ asio::awaitable<OnceResult> relayOnce(RelayContext& ctx, const std::string& org,
 asio::awaitable<void> relayLoop(RelayContext& ctx, std::string org, std::stop_token stop) {
   Counted counted(ctx.counters.loops);
   const std::uint64_t run = ++ctx.lastRun;
-  live::Backoff backoff;
+  net::Backoff backoff;
   while (!stop.stop_requested()) {
     const OnceResult once = co_await relayOnce(ctx, org, run, stop);
     if (stop.stop_requested()) break;

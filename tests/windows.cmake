@@ -45,15 +45,20 @@ add_executable(live_unit_tests
   ${dir}/live/support/event_log.cpp
   ${dir}/support/ports.cpp
   ${dir}/live/feed_socket_test.cpp
-  ${dir}/live/feed_address_test.cpp
   ${dir}/live/json_message_test.cpp
-  ${dir}/live/proxy_env_test.cpp
-  ${dir}/live/desktop_alerts_test.cpp
-  ${dir}/live/system_roots_test.cpp)
+  ${dir}/live/desktop_alerts_test.cpp)
 target_link_libraries(live_unit_tests PRIVATE
-  pelaso_live pelaso_notifier_recording Boost::headers OpenSSL::SSL OpenSSL::Crypto crypt32
+  pelaso_live pelaso_notifier_recording Boost::headers OpenSSL::SSL OpenSSL::Crypto
   GTest::gtest_main)
 pelaso_windows_tests(live_unit_tests "live.")
+
+add_executable(net_unit_tests
+  ${dir}/net/feed_address_test.cpp
+  ${dir}/net/proxy_env_test.cpp
+  ${dir}/net/system_roots_test.cpp)
+target_link_libraries(net_unit_tests PRIVATE
+  pelaso_net Boost::headers OpenSSL::SSL OpenSSL::Crypto crypt32 GTest::gtest_main)
+pelaso_windows_tests(net_unit_tests "net.")
 
 add_executable(relay_unit_tests
   ${dir}/relay/relay_allowed_test.cpp

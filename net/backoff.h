@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
-namespace pelaso::live {
+namespace pelaso::net {
 
 class Backoff {
  public:
@@ -23,4 +23,4 @@ class Backoff {
   std::chrono::milliseconds delay_ = kFirst;
 };
 
-}  // namespace pelaso::live
+}  // namespace pelaso::net

@@ -33,7 +33,7 @@ using Texts = std::vector<std::string>;
 
 // Results are payload.data as raw JSON text, "null" when the answer carries none.
 
-// Lists and the organisation's inbox settings (service/inbox_operations.cpp).
+// Lists and the organisation's inbox settings (service/inbox/lists.cpp).
 std::string chats(Client& client, const ChatFilter& filter);
 std::string members(Client& client, const std::string& deviceJid);
 std::string labels(Client& client);

@@ -1,10 +1,11 @@
 // The tray's life as the host drives it, on the headless tray: when the relay item changes and
 // when nothing may happen.
+#include "host/tray_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "host/tray.h"
 #include "platform/headless/headless_tray.h"
 
 namespace pelaso {

@@ -1,4 +1,4 @@
-#include "live/proxy_env.h"
+#include "net/proxy_env.h"
 
 #include <openssl/evp.h>
 
@@ -10,7 +10,7 @@
 #include "service/error.h"
 #include "service/hex_digit.h"
 
-namespace pelaso::live {
+namespace pelaso::net {
 
 namespace {
 
@@ -134,4 +134,4 @@ std::optional<ProxyServer> proxyFor(const FeedUrl& url, const EnvLookup& env) {
   return parseProxy(*address);
 }
 
-}  // namespace pelaso::live
+}  // namespace pelaso::net

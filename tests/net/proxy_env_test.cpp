@@ -1,4 +1,4 @@
-#include "live/proxy_env.h"
+#include "net/proxy_env.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "service/error.h"
 
-namespace pelaso::live {
+namespace pelaso::net {
 namespace {
 
 EnvLookup environment(std::map<std::string, std::string> variables) {
@@ -84,4 +84,4 @@ TEST(ProxyEnvironment, HttpAndHttpsProxiesTunnelOtherKindsAreSkipped) {
 }
 
 }  // namespace
-}  // namespace pelaso::live
+}  // namespace pelaso::net

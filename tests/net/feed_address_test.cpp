@@ -1,10 +1,10 @@
-#include "live/feed_address.h"
+#include "net/feed_address.h"
 
 #include <gtest/gtest.h>
 
 #include "service/error.h"
 
-namespace pelaso::live {
+namespace pelaso::net {
 namespace {
 
 TEST(FeedAddress, SchemeFollowsTheBaseAndTheTokenIsQueryEscaped) {
@@ -51,4 +51,4 @@ TEST(FeedAddress, ParsesWhatTheDialNeeds) {
 }
 
 }  // namespace
-}  // namespace pelaso::live
+}  // namespace pelaso::net

@@ -1,4 +1,4 @@
-#include "host/autostart.h"
+#include "host/autostart_switch.h"
 
 #include <exception>
 

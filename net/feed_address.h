@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace pelaso::live {
+namespace pelaso::net {
 
 // base with a leading "http" replaced by "ws" (so https gives wss), then the path and
 // "?token=" with the token escaped as a query component (blank as "+", other reserved bytes as
@@ -23,4 +23,4 @@ struct FeedUrl {
 // Takes a ws:// or wss:// address apart; throws pelaso::Error for anything else.
 FeedUrl parseFeedUrl(std::string_view address);
 
-}  // namespace pelaso::live
+}  // namespace pelaso::net

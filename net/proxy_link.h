@@ -19,7 +19,7 @@
 #include <string>
 #include <variant>
 
-namespace pelaso::live {
+namespace pelaso::net {
 
 class ProxyLink {
  public:
@@ -91,4 +91,4 @@ void async_teardown(boost::beast::role_type role, ProxyLink& link, TeardownHandl
                                           std::forward<TeardownHandler>(handler));
 }
 
-}  // namespace pelaso::live
+}  // namespace pelaso::net

@@ -6,9 +6,9 @@
 #include <boost/asio/ssl/context.hpp>
 #include <cstddef>
 
-namespace pelaso::live {
+namespace pelaso::net {
 
 // Adds the trusted roots to `tls`; the number taken from the Windows store (0 elsewhere).
 std::size_t trustSystemRoots(boost::asio::ssl::context& tls);
 
-}  // namespace pelaso::live
+}  // namespace pelaso::net

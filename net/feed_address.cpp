@@ -1,9 +1,9 @@
-#include "live/feed_address.h"
+#include "net/feed_address.h"
 
 #include "service/client.h"
 #include "service/error.h"
 
-namespace pelaso::live {
+namespace pelaso::net {
 
 std::string feedAddress(std::string_view base, std::string_view path, std::string_view token) {
   std::string address(base);
@@ -53,4 +53,4 @@ FeedUrl parseFeedUrl(std::string_view address) {
   return url;
 }
 
-}  // namespace pelaso::live
+}  // namespace pelaso::net

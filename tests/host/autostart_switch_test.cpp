@@ -1,6 +1,6 @@
 // Start with the desktop session: the XDG autostart entry's bytes, switching on and off, what
 // counts as off, and the entry really starting a program whose path needs quoting.
-#include "host/autostart.h"
+#include "host/autostart_switch.h"
 
 #include <gio/gdesktopappinfo.h>
 #include <gtest/gtest.h>

@@ -9,9 +9,9 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
-#include "live/system_roots.h"
+#include "net/system_roots.h"
 
-namespace pelaso::live {
+namespace pelaso::net {
 
 std::size_t trustSystemRoots(boost::asio::ssl::context& tls) {
   tls.set_default_verify_paths();
@@ -34,4 +34,4 @@ std::size_t trustSystemRoots(boost::asio::ssl::context& tls) {
   return taken;
 }
 
-}  // namespace pelaso::live
+}  // namespace pelaso::net

@@ -1,5 +1,4 @@
-#include "service/inbox_operations.h"
-
+#include "service/inbox/operations.h"
 #include "service/inbox/request.h"
 
 namespace pelaso::service::inbox {

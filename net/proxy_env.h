@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "live/feed_address.h"
+#include "net/feed_address.h"
 
-namespace pelaso::live {
+namespace pelaso::net {
 
 // Reads one environment variable; nullopt when unset.
 using EnvLookup = std::function<std::optional<std::string>(std::string_view name)>;
@@ -36,4 +36,4 @@ std::optional<ProxyServer> proxyFor(const FeedUrl& url, const EnvLookup& env);
 // its parent domains (a leading dot is ignored), compared without regard to case.
 bool bypassesProxy(std::string_view host, std::string_view noProxy);
 
-}  // namespace pelaso::live
+}  // namespace pelaso::net

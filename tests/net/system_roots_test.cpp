@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "live/system_roots.h"
+#include "net/system_roots.h"
 
-namespace pelaso::live {
+namespace pelaso::net {
 namespace {
 
 using X509Ptr = std::unique_ptr<X509, decltype(&X509_free)>;
@@ -57,4 +57,4 @@ TEST(SystemRoots, EveryRootOfTheWindowsStoreIsTrusted) {
 }
 
 }  // namespace
-}  // namespace pelaso::live
+}  // namespace pelaso::net

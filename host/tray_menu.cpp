@@ -1,4 +1,4 @@
-#include "host/tray.h"
+#include "host/tray_menu.h"
 
 #include <exception>
 #include <utility>

@@ -13,9 +13,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "live/proxy_env.h"
+#include "net/proxy_env.h"
 
-namespace pelaso::live {
+namespace pelaso::net {
 
 // "host:port", with an IPv6 host in brackets.
 inline std::string joinHostPort(const std::string& host, const std::string& port) {
@@ -47,4 +47,4 @@ boost::asio::awaitable<void> openProxyTunnel(Stream& stream, const std::string& 
   }
 }
 
-}  // namespace pelaso::live
+}  // namespace pelaso::net

@@ -147,18 +147,48 @@ class HttpConnection final : public std::enable_shared_from_this<HttpConnection>
   std::deque<Piece> out_;
 };
 
-// One WebSocket connection; its state lives on the server's thread.
-class SocketSession final : public WebSocket, public std::enable_shared_from_this<SocketSession> {
+// Where a WebSocket's handles post to: nowhere once the server has stopped, so that a handle kept
+// past the server (in a page call's answer, say) never reaches a gone io_context.
+struct SocketLink {
+  std::mutex mu;
+  asio::io_context* ioc = nullptr;
+
+  template <class Fn>
+  void post(Fn fn) {
+    std::lock_guard lock(mu);
+    if (ioc != nullptr) asio::post(*ioc, std::move(fn));
+  }
+};
+
+class SocketSession;
+
+// What the server's users hold of a WebSocket: it never owns the connection.
+class SocketHandle final : public WebSocket {
+ public:
+  SocketHandle(std::shared_ptr<SocketLink> link, std::weak_ptr<SocketSession> session)
+      : link_(std::move(link)), session_(std::move(session)) {}
+
+  void send(std::string text) override;
+  void close() override;
+  bool open() const override { return open_.load(); }
+  void setOpen(bool open) { open_ = open; }
+
+ private:
+  const std::shared_ptr<SocketLink> link_;
+  const std::weak_ptr<SocketSession> session_;
+  std::atomic<bool> open_{false};
+};
+
+// One WebSocket connection; the server's thread only.
+class SocketSession final : public std::enable_shared_from_this<SocketSession> {
  public:
   SocketSession(ServerState& server, tcp::socket socket, SocketHandlers handlers)
       : server_(server), ws_(std::move(socket)), handlers_(std::move(handlers)) {}
 
   void accept(http::request<http::string_body> request, Headers extra);
   void end();
-
-  void send(std::string text) override;
-  void close() override;
-  bool open() const override { return open_.load(); }
+  void queue(std::string text);
+  void startClose();
 
  private:
   void read();
@@ -167,17 +197,19 @@ class SocketSession final : public WebSocket, public std::enable_shared_from_thi
   ServerState& server_;
   websocket::stream<tcp::socket> ws_;
   SocketHandlers handlers_;
+  std::shared_ptr<SocketHandle> handle_;
   http::request<http::string_body> request_;  // the handshake's, while it is answered
   beast::flat_buffer buffer_;
   std::deque<std::string> out_;
   bool accepted_ = false, writing_ = false, closing_ = false, ended_ = false;
-  std::atomic<bool> open_{false};
 };
 
 // Everything of one server; the server's thread only unless said.
 struct ServerState {
   explicit ServerState(ServerLimits l)
-      : limits(l), acceptor(ioc), retry(ioc), work(asio::make_work_guard(ioc)) {}
+      : limits(l), acceptor(ioc), retry(ioc), work(asio::make_work_guard(ioc)) {
+    link->ioc = &ioc;
+  }
 
   void accept();
   void admit(tcp::socket socket);
@@ -193,6 +225,8 @@ struct ServerState {
   Router router;
   std::set<std::shared_ptr<HttpConnection>> connections;
   std::set<std::shared_ptr<SocketSession>> sockets;
+  // Any thread.
+  const std::shared_ptr<SocketLink> link = std::make_shared<SocketLink>();
   bool stopped = false;
   std::optional<BoundedPool> workers;
   std::thread thread;
@@ -499,7 +533,21 @@ void HttpConnection::upgrade(http::request<http::string_body> message, SocketHan
   session->accept(std::move(message), std::move(extra));
 }
 
+void SocketHandle::send(std::string text) {
+  link_->post([session = session_, text = std::move(text)]() mutable {
+    if (auto live = session.lock()) live->queue(std::move(text));
+  });
+}
+
+void SocketHandle::close() {
+  open_ = false;
+  link_->post([session = session_] {
+    if (auto live = session.lock()) live->startClose();
+  });
+}
+
 void SocketSession::accept(http::request<http::string_body> request, Headers extra) {
+  handle_ = std::make_shared<SocketHandle>(server_.link, weak_from_this());
   ws_.set_option(
       websocket::stream_base::timeout{kCloseLimit, websocket::stream_base::none(), false});
   ws_.set_option(websocket::stream_base::decorator([extra](websocket::response_type& response) {
@@ -512,7 +560,7 @@ void SocketSession::accept(http::request<http::string_body> request, Headers ext
     if (self->ended_) return;
     if (ec) return self->end();
     self->accepted_ = true;
-    self->open_ = !self->closing_;
+    self->handle_->setOpen(!self->closing_);
     self->read();
     self->writeNext();
   });
@@ -523,29 +571,24 @@ void SocketSession::read() {
     if (self->ended_) return;
     if (ec) return self->end();
     if (self->ws_.got_text() && self->handlers_.onText) {
-      self->handlers_.onText(self, beast::buffers_to_string(self->buffer_.data()));
+      self->handlers_.onText(self->handle_, beast::buffers_to_string(self->buffer_.data()));
     }
     self->buffer_.consume(self->buffer_.size());
     self->read();
   });
 }
 
-void SocketSession::send(std::string text) {
-  asio::post(ws_.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
-    if (self->ended_ || self->closing_) return;
-    self->out_.push_back(std::move(text));
-    self->writeNext();
-  });
+void SocketSession::queue(std::string text) {
+  if (ended_ || closing_) return;
+  out_.push_back(std::move(text));
+  writeNext();
 }
 
-void SocketSession::close() {
-  asio::post(ws_.get_executor(), [self = shared_from_this()] {
-    if (self->ended_ || self->closing_) return;
-    self->closing_ = true;
-    self->open_ = false;
-    if (!self->accepted_) return;  // the handshake's end sees closing_
-    self->writeNext();
-  });
+void SocketSession::startClose() {
+  if (ended_ || closing_) return;
+  closing_ = true;
+  handle_->setOpen(false);
+  writeNext();  // before the handshake's end, that end sees closing_
 }
 
 // One write at a time, the close frame after every message queued before it.
@@ -573,12 +616,12 @@ void SocketSession::writeNext() {
 void SocketSession::end() {
   if (ended_) return;
   ended_ = true;
-  open_ = false;
+  handle_->setOpen(false);
   beast::error_code ignored;
   beast::get_lowest_layer(ws_).close(ignored);
   auto self = shared_from_this();
   server_.sockets.erase(self);
-  if (accepted_ && handlers_.onClosed) handlers_.onClosed(self);
+  if (accepted_ && handlers_.onClosed) handlers_.onClosed(handle_);
 }
 
 void ServerState::accept() {
@@ -679,6 +722,10 @@ Server::~Server() {
   });
   stopped.get_future().wait();
   impl_->workers.reset();  // joined; their last steps find their connections ended
+  {
+    std::lock_guard lock(impl_->link->mu);
+    impl_->link->ioc = nullptr;  // WebSocket handles kept past the server post nowhere
+  }
   impl_->work.reset();
   impl_->ioc.stop();
   impl_->thread.join();

@@ -291,16 +291,21 @@ TEST(LoopbackServer, EndsAConnectionThatWaitsTooLongForItsRequest) {
   }
 }
 
-// A text message and its answer, a WebSocket outside the cap, and the server's stop ending it.
+// A text message and its answer, a WebSocket outside the cap, and the server's stop ending it;
+// a handle of it kept past the server (as a page call's late answer keeps one) stays harmless.
 TEST(LoopbackServer, AWebSocketKeepsItsConnectionUntilTheServerStops) {
   ServerLimits limits;
   limits.maxConnections = 1;
   Counter closed;
+  std::promise<std::shared_ptr<WebSocket>> seen;
   auto server = std::make_unique<Server>(0, limits);
   server->serve([&](const Request& request) {
     if (request.path() != "/socket") return Route::answer(200, "text/plain", "plain");
-    return Route::socket({.onText = [](const std::shared_ptr<WebSocket>& socket,
-                                       std::string text) { socket->send("echo " + text); },
+    return Route::socket({.onText =
+                              [&](const std::shared_ptr<WebSocket>& socket, std::string text) {
+                                seen.set_value(socket);
+                                socket->send("echo " + text);
+                              },
                           .onClosed = [&](const std::shared_ptr<WebSocket>&) { closed.add(); }},
                          {{"Referrer-Policy", "same-origin"}});
   });
@@ -326,6 +331,10 @@ TEST(LoopbackServer, AWebSocketKeepsItsConnectionUntilTheServerStops) {
   got.clear();
   ws.read(got, ec);
   EXPECT_TRUE(ec) << "the socket outlived the server";
+  const auto kept = seen.get_future().get();
+  EXPECT_FALSE(kept->open());
+  kept->send("too late");
+  kept->close();
 }
 
 TEST(LoopbackServer, RefusesARouteToASocketWithoutAHandshakeAndABusyPortToListenOn) {

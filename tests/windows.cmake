@@ -74,6 +74,13 @@ target_link_libraries(loopback_server_tests PRIVATE
   pelaso_loopback_server Boost::headers GTest::gtest_main)
 pelaso_windows_tests(loopback_server_tests "platform.")
 
+# Browser mode's thread (its Windows queue; the rest of browser mode needs the embedded page).
+add_executable(main_loop_tests ${dir}/platform/browser/main_loop_test.cpp
+  ${CMAKE_SOURCE_DIR}/platform/browser/main_loop_queue.cpp)
+target_include_directories(main_loop_tests PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(main_loop_tests PRIVATE Threads::Threads GTest::gtest_main)
+pelaso_windows_tests(main_loop_tests "platform.")
+
 add_library(pelaso_media_test_support STATIC
   ${dir}/media/support/http_get.cpp
   ${dir}/media/support/nginx_absent.cpp)

@@ -3,7 +3,7 @@
 # out until their peers run on Windows or across to the Linux side: the tests that start the
 # simulator (node), tinyproxy, socat or nginx as child processes (live feeds and proxies, the
 # relay's harness, media), the POSIX descriptor limit, and the host (it waits for the Windows
-# desktop layer and a portable loopback server).
+# desktop layer).
 find_package(GTest REQUIRED)
 find_package(Boost 1.74 REQUIRED)
 include(GoogleTest)
@@ -71,6 +71,33 @@ pelaso_windows_tests(relay_unit_tests "relay.")
 add_executable(platform_helpers_tests ${dir}/platform/system_helpers_test.cpp)
 target_link_libraries(platform_helpers_tests PRIVATE pelaso_platform_common GTest::gtest_main)
 pelaso_windows_tests(platform_helpers_tests "platform.")
+
+# The loopback server (the media endpoint's and browser mode's) against Beast's clients, and the
+# media endpoint against curl and a scripted service (no nginx here: its Range test skips).
+add_executable(loopback_server_tests ${dir}/platform/loopback/loopback_server_test.cpp)
+target_link_libraries(loopback_server_tests PRIVATE
+  pelaso_loopback_server Boost::headers GTest::gtest_main)
+pelaso_windows_tests(loopback_server_tests "platform.")
+
+# Browser mode's thread (its Windows queue; the rest of browser mode needs the embedded page).
+add_executable(main_loop_tests ${dir}/platform/browser/main_loop_test.cpp
+  ${CMAKE_SOURCE_DIR}/platform/browser/main_loop_queue.cpp)
+target_include_directories(main_loop_tests PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(main_loop_tests PRIVATE Threads::Threads GTest::gtest_main)
+pelaso_windows_tests(main_loop_tests "platform.")
+
+add_library(pelaso_media_test_support STATIC
+  ${dir}/media/support/http_get.cpp
+  ${dir}/media/support/nginx_absent.cpp)
+target_include_directories(pelaso_media_test_support PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(pelaso_media_test_support PRIVATE CURL::libcurl)
+add_executable(media_endpoint_tests ${dir}/media/endpoint_test.cpp)
+target_compile_definitions(media_endpoint_tests PRIVATE
+  PELASO_MEDIA_FIXTURES="${CMAKE_SOURCE_DIR}/sim/fixtures/media")
+target_link_libraries(media_endpoint_tests PRIVATE
+  pelaso_media_endpoint pelaso_service pelaso_media_test_support pelaso_test_http_peer
+  GTest::gmock GTest::gtest_main)
+pelaso_windows_tests(media_endpoint_tests "media.")
 
 # The Windows desktop layer against the real system calls under Wine; child_app stands in for the
 # app where a test needs a second process.

@@ -1,21 +1,22 @@
 // The loopback HTTP endpoint for the page's <video> and <audio>: WebKitGTK's media player
 // accepts http but not the page's own scheme. It listens on 127.0.0.1 at a free port, on a
-// thread and main context of its own (media traffic never waits on the GTK main loop), and
-// serves nothing but requests that
+// thread of its own (media traffic never waits on the shell's thread), and serves nothing but
+// requests that
 //   - name 127.0.0.1 and its port in the Host header (no other name can be made to reach it), and
 //   - start with this run's secret path prefix;
 // those go, without the prefix, to the handler on a bounded pool of workers (503 when it is
-// full). Everything else is 404, and that answer ends its connection. Connections are bounded
-// (platform/glib/connection_guard.h): a client that hangs up or idles is let go.
+// full). Everything else is 404. Every answer ends its connection, and connections are bounded
+// (platform/loopback/loopback_server.h): a client that hangs up or idles is let go.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "platform/bounded_pool.h"
+#include "platform/loopback/loopback_server.h"
 #include "platform/shell.h"
 
-namespace pelaso::platform::glib {
+namespace pelaso::platform::loopback {
 
 class MediaEndpoint {
  public:
@@ -34,8 +35,13 @@ class MediaEndpoint {
   int port() const;
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  Route route(const Request& request) const;
+
+  const FallbackHandler handler_;
+  const std::string secret_;
+  std::string host_;  // "127.0.0.1:<port>", the only Host header served; set before serve()
+  std::string base_;
+  Server server_;  // last: stopped before what its thread reads goes
 };
 
-}  // namespace pelaso::platform::glib
+}  // namespace pelaso::platform::loopback

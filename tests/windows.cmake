@@ -115,3 +115,26 @@ target_include_directories(windows_tray_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR
 target_link_libraries(windows_tray_tests PRIVATE
   pelaso_platform_windows shell32 shlwapi ole32 uuid user32 gdi32 windowscodecs GTest::gtest_main)
 pelaso_windows_tests(windows_tray_tests "windows.")
+
+# The installer (packaging/windows/): built around two versions of a stand-in program, installed,
+# updated and removed under Wine in a prefix of its own, and signed with a throwaway certificate.
+# A shell script, so ctest runs it here rather than under Wine.
+foreach(version 0.1.0 0.2.0)
+  string(REPLACE "." "_" suffix ${version})
+  add_executable(stand_in_program_${suffix} ${dir}/windows/installer/stand_in_program.cpp)
+  target_compile_definitions(stand_in_program_${suffix} PRIVATE STAND_IN_VERSION="${version}")
+  target_link_libraries(stand_in_program_${suffix} PRIVATE
+    pelaso_platform_windows ole32 uuid shell32 -municode)
+endforeach()
+find_program(PELASO_MAKENSIS makensis)
+find_program(PELASO_OSSLSIGNCODE osslsigncode)
+if(PELASO_MAKENSIS AND PELASO_OSSLSIGNCODE)
+  add_test(NAME windows.installer
+    COMMAND bash ${dir}/windows/installer/installer_test.sh
+      $<TARGET_FILE:stand_in_program_0_1_0> $<TARGET_FILE:stand_in_program_0_2_0>
+      ${CMAKE_CURRENT_BINARY_DIR}/installer-test)
+  set_tests_properties(windows.installer PROPERTIES TIMEOUT 600
+    PASS_REGULAR_EXPRESSION "[1-9][0-9]* passed, 0 failed" FAIL_REGULAR_EXPRESSION "not ok - ")
+else()
+  message(WARNING "makensis or osslsigncode missing (Debian: nsis, osslsigncode): the installer test is left out")
+endif()

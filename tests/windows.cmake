@@ -3,7 +3,7 @@
 # out until their peers run on Windows or across to the Linux side: the tests that start the
 # simulator (node), tinyproxy, socat or nginx as child processes (live feeds and proxies, the
 # relay's harness, media), the POSIX descriptor limit, and the host (it waits for the Windows
-# desktop layer and a portable loopback server).
+# desktop layer and a portable loopback server) but for its self-update.
 find_package(GTest REQUIRED)
 find_package(Boost 1.74 REQUIRED)
 include(GoogleTest)
@@ -75,13 +75,17 @@ target_link_libraries(child_app PRIVATE pelaso_platform_windows shell32)
 add_library(pelaso_test_child_process STATIC ${dir}/windows/child_process.cpp)
 target_link_libraries(pelaso_test_child_process PUBLIC pelaso_platform_windows)
 
+add_library(pelaso_test_owner_only_acl STATIC ${dir}/windows/owner_only_acl.cpp)
+target_link_libraries(pelaso_test_owner_only_acl PUBLIC pelaso_platform_windows GTest::gtest advapi32)
+
 add_executable(windows_desktop_tests
   ${dir}/windows/credential_store_test.cpp
   ${dir}/windows/owner_only_file_test.cpp
   ${dir}/windows/single_instance_test.cpp
   ${dir}/windows/process_launcher_test.cpp)
 target_link_libraries(windows_desktop_tests PRIVATE
-  pelaso_platform_windows pelaso_test_child_process advapi32 shell32 GTest::gtest_main)
+  pelaso_platform_windows pelaso_test_child_process pelaso_test_owner_only_acl advapi32 shell32
+  GTest::gtest_main)
 add_dependencies(windows_desktop_tests child_app)
 pelaso_windows_tests(windows_desktop_tests "windows.")
 
@@ -138,3 +142,15 @@ if(PELASO_MAKENSIS AND PELASO_OSSLSIGNCODE)
 else()
   message(WARNING "makensis or osslsigncode missing (Debian: nsis, osslsigncode): the installer test is left out")
 endif()
+
+# InstallUpdate on Windows against a loopback release server; the last case runs the stand-in
+# program above as the downloaded installer.
+add_executable(windows_update_tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/host/update/support/release_server.cpp
+  ${dir}/windows/update_install_test.cpp)
+target_link_libraries(windows_update_tests PRIVATE
+  pelaso_update pelaso_platform_headless pelaso_platform_windows pelaso_test_http_peer
+  pelaso_test_child_process pelaso_test_owner_only_acl pelaso_service nlohmann_json::nlohmann_json
+  OpenSSL::Crypto GTest::gtest_main)
+add_dependencies(windows_update_tests stand_in_program_0_2_0)
+pelaso_windows_tests(windows_update_tests "windows.")

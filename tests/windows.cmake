@@ -146,7 +146,8 @@ endif()
 # InstallUpdate on Windows against a loopback release server; the last case runs the stand-in
 # program above as the downloaded installer.
 add_executable(windows_update_tests
-  ${CMAKE_CURRENT_SOURCE_DIR}/host/update/support/release_server.cpp
+  ${dir}/host/update/support/release_server.cpp
+  ${dir}/host/update/update_run_installer_test.cpp
   ${dir}/windows/update_install_test.cpp)
 target_link_libraries(windows_update_tests PRIVATE
   pelaso_update pelaso_platform_headless pelaso_platform_windows pelaso_test_http_peer

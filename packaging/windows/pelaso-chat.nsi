@@ -96,11 +96,16 @@ Var Upgrade  ; 1 when a copy was installed here before
   ${EndIf}
 !macroend
 
-; Waits until no copy of the program runs for this user (its lock is gone), at most
-; a minute; $R1 = 1 when it is gone.
+; Waits until no copy of the program runs for this user (its lock is gone): silently up to
+; WAIT_TICKS looks; interactively two seconds, then the user is asked to close it and may try
+; again. $R1 = 1 when it is gone, 0 when the wait gave up or the user cancelled.
 !macro WaitForRunningCopy
   !insertmacro UserSid
   StrCpy $R1 1
+  StrCpy $R3 ${WAIT_TICKS}
+  ${IfNot} ${Silent}
+    StrCpy $R3 20
+  ${EndIf}
   ${If} $R0 != ""
     StrCpy $R2 0
     ${Do}
@@ -110,9 +115,17 @@ Var Upgrade  ; 1 when a copy was installed here before
         ${Break}
       ${EndIf}
       System::Call 'kernel32::CloseHandle(p r0)'
-      ${If} $R2 >= ${WAIT_TICKS}
+      ${If} $R2 >= $R3
         StrCpy $R1 0
-        ${Break}
+        ${If} ${Silent}
+          ${Break}
+        ${EndIf}
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT} masih berjalan. Tutup aplikasinya (juga dari ikonnya di baki sistem), lalu pilih Coba lagi." IDCANCEL +3
+        StrCpy $R1 1
+        StrCpy $R2 0
+        ${If} $R1 = 0
+          ${Break}
+        ${EndIf}
       ${EndIf}
       Sleep 100
       IntOp $R2 $R2 + 1
@@ -132,11 +145,8 @@ Section "Pelaso Chat" SecMain
   SetShellVarContext current
   !insertmacro WaitForRunningCopy
   ${If} $R1 = 0
-    ${IfNot} ${Silent}
-      MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} masih berjalan. Tutup aplikasinya, lalu jalankan pemasang lagi."
-    ${EndIf}
     SetErrorLevel 2
-    Abort
+    Abort "${PRODUCT} masih berjalan."
   ${EndIf}
 
   SetOutPath "$INSTDIR"
@@ -184,11 +194,8 @@ Section "Uninstall"
   SetShellVarContext current
   !insertmacro WaitForRunningCopy
   ${If} $R1 = 0
-    ${IfNot} ${Silent}
-      MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} masih berjalan. Tutup aplikasinya, lalu hapus lagi."
-    ${EndIf}
     SetErrorLevel 2
-    Abort
+    Abort "${PRODUCT} masih berjalan."
   ${EndIf}
   ${IfNot} ${Silent}
     MessageBox MB_YESNO|MB_ICONQUESTION "Hapus juga pengaturan dan sesi login ${PRODUCT} di komputer ini?" /SD IDNO IDNO keep

@@ -11,22 +11,7 @@ top=$(cd "$(dirname "$0")/../../.." && pwd)
 old_program=$1 new_program=$2 work=$3
 build_installer=$top/packaging/windows/build-installer.sh
 
-passed=0 failed=0
-check() {
-  local name=$1
-  shift
-  if "$@"; then
-    echo "ok - $name"
-    passed=$((passed + 1))
-  else
-    echo "not ok - $name"
-    failed=$((failed + 1))
-  fi
-}
-fail() {
-  echo "not ok - $*"
-  failed=$((failed + 1))
-}
+. "$top/scripts/checks.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -124,7 +109,7 @@ if WAIT_LIMIT=120 wait_until "the running copy" /dev/null "$held" grep -qs "0.1.
   check "the installer gives up while the program keeps running" test "$status" = 2
   check "and leaves the running copy's files alone" test "$(installed_version)" = 0.1.0
 else
-  fail "the installed program started to hold its lock"
+  check "the installed program holds its lock" false
 fi
 touch "$release_file"
 wait "$held"
@@ -178,11 +163,10 @@ check "every credential of the program's service goes, whatever its address" \
   test -z "$(stand_in --credential other-service)"
 check "the program's files are gone" test ! -e "$instdir"
 
-echo "$passed passed, $failed failed"
 if [ "$failed" = 0 ]; then
   # The prefix (some 700 MB) stays only when there is something to look at.
   wineserver -k 2>/dev/null || true
   wineserver -w
   rm -rf "$WINEPREFIX"
 fi
-[ "$failed" = 0 ]
+finish

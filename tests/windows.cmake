@@ -130,6 +130,9 @@ foreach(version 0.1.0 0.2.0)
   target_link_libraries(stand_in_program_${suffix} PRIVATE
     pelaso_platform_windows ole32 uuid shell32 -municode)
 endforeach()
+# `--target stand_in_installer`: the installer around the stand-in, as the program's will be built.
+pelaso_windows_installer(stand_in_installer stand_in_program_0_1_0
+  OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/stand-in-setup.exe)
 find_program(PELASO_MAKENSIS makensis)
 find_program(PELASO_OSSLSIGNCODE osslsigncode)
 if(PELASO_MAKENSIS AND PELASO_OSSLSIGNCODE)

@@ -212,9 +212,14 @@ Section "Uninstall"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
 
   ${If} $RemoveSettings = 1
-    ; settings.json (the roaming application data) and what the program keeps on this PC
-    RMDir /r "$APPDATA\pelaso-chat"
-    RMDir /r "$LOCALAPPDATA\pelaso-chat"
+    ; settings.json (the roaming application data) and what the program keeps on this PC; never
+    ; a folder at the root of a drive when the shell names no such folder
+    ${If} $APPDATA != ""
+      RMDir /r "$APPDATA\pelaso-chat"
+    ${EndIf}
+    ${If} $LOCALAPPDATA != ""
+      RMDir /r "$LOCALAPPDATA\pelaso-chat"
+    ${EndIf}
     ; The stored sign-in: generic credentials "pelaso-chat:<service address>".
     System::Call 'advapi32::CredEnumerateW(w "pelaso-chat:*", i 0, *i .r1, *p .r2) i .r0'
     ${If} $0 <> 0

@@ -3,7 +3,7 @@
 # out until their peers run on Windows or across to the Linux side: the tests that start the
 # simulator (node), tinyproxy, socat or nginx as child processes (live feeds and proxies, the
 # relay's harness, media), the POSIX descriptor limit, and the host (it waits for the Windows
-# desktop layer).
+# desktop layer) but for its self-update.
 find_package(GTest REQUIRED)
 find_package(Boost 1.74 REQUIRED)
 include(GoogleTest)
@@ -107,13 +107,17 @@ target_link_libraries(child_app PRIVATE pelaso_platform_windows shell32)
 add_library(pelaso_test_child_process STATIC ${dir}/windows/child_process.cpp)
 target_link_libraries(pelaso_test_child_process PUBLIC pelaso_platform_windows)
 
+add_library(pelaso_test_owner_only_acl STATIC ${dir}/windows/owner_only_acl.cpp)
+target_link_libraries(pelaso_test_owner_only_acl PUBLIC pelaso_platform_windows GTest::gtest advapi32)
+
 add_executable(windows_desktop_tests
   ${dir}/windows/credential_store_test.cpp
   ${dir}/windows/owner_only_file_test.cpp
   ${dir}/windows/single_instance_test.cpp
   ${dir}/windows/process_launcher_test.cpp)
 target_link_libraries(windows_desktop_tests PRIVATE
-  pelaso_platform_windows pelaso_test_child_process advapi32 shell32 GTest::gtest_main)
+  pelaso_platform_windows pelaso_test_child_process pelaso_test_owner_only_acl advapi32 shell32
+  GTest::gtest_main)
 add_dependencies(windows_desktop_tests child_app)
 pelaso_windows_tests(windows_desktop_tests "windows.")
 
@@ -147,3 +151,42 @@ target_include_directories(windows_tray_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR
 target_link_libraries(windows_tray_tests PRIVATE
   pelaso_platform_windows shell32 shlwapi ole32 uuid user32 gdi32 windowscodecs GTest::gtest_main)
 pelaso_windows_tests(windows_tray_tests "windows.")
+
+# The installer (packaging/windows/): built around two versions of a stand-in program, installed,
+# updated and removed under Wine in a prefix of its own, and signed with a throwaway certificate.
+# A shell script, so ctest runs it here rather than under Wine.
+foreach(version 0.1.0 0.2.0)
+  string(REPLACE "." "_" suffix ${version})
+  add_executable(stand_in_program_${suffix} ${dir}/windows/installer/stand_in_program.cpp)
+  target_compile_definitions(stand_in_program_${suffix} PRIVATE STAND_IN_VERSION="${version}")
+  target_link_libraries(stand_in_program_${suffix} PRIVATE
+    pelaso_platform_windows ole32 uuid shell32 -municode)
+endforeach()
+# `--target stand_in_installer`: the installer around the stand-in, as the program's will be built.
+pelaso_windows_installer(stand_in_installer stand_in_program_0_1_0
+  OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/stand-in-setup.exe)
+find_program(PELASO_MAKENSIS makensis)
+find_program(PELASO_OSSLSIGNCODE osslsigncode)
+if(PELASO_MAKENSIS AND PELASO_OSSLSIGNCODE)
+  add_test(NAME windows.installer
+    COMMAND bash ${dir}/windows/installer/installer_test.sh
+      $<TARGET_FILE:stand_in_program_0_1_0> $<TARGET_FILE:stand_in_program_0_2_0>
+      ${CMAKE_CURRENT_BINARY_DIR}/installer-test)
+  set_tests_properties(windows.installer PROPERTIES TIMEOUT 600
+    PASS_REGULAR_EXPRESSION "[1-9][0-9]* passed, 0 failed" FAIL_REGULAR_EXPRESSION "not ok - ")
+else()
+  message(WARNING "makensis or osslsigncode missing (Debian: nsis, osslsigncode): the installer test is left out")
+endif()
+
+# InstallUpdate on Windows against a loopback release server; the last case runs the stand-in
+# program above as the downloaded installer.
+add_executable(windows_update_tests
+  ${dir}/host/update/support/release_server.cpp
+  ${dir}/host/update/update_run_installer_test.cpp
+  ${dir}/windows/update_install_test.cpp)
+target_link_libraries(windows_update_tests PRIVATE
+  pelaso_update pelaso_platform_headless pelaso_platform_windows pelaso_test_http_peer
+  pelaso_test_child_process pelaso_test_owner_only_acl pelaso_service nlohmann_json::nlohmann_json
+  OpenSSL::Crypto GTest::gtest_main)
+add_dependencies(windows_update_tests stand_in_program_0_2_0)
+pelaso_windows_tests(windows_update_tests "windows.")

@@ -76,11 +76,16 @@ describe("DataTable", () => {
 
   test("cells come from the row slot, or a column's own slot", () => {
     table(
-      { rows: ROWS, rowClass: (row) => ({ off: row.id === 2 }) },
+      {
+        rows: ROWS,
+        rowClass: (row) => ({ off: row.id === 2 }),
+        rowAttrs: (row) => ({ "data-key": row.id }),
+      },
       { "cell-city": ({ value }) => `kota ${value}` },
     );
     expect(bodyTexts()[1]).toBe("Anikota Solo");
     expect(wrapper.findAll("tbody tr")[1].classes()).toContain("off");
+    expect(wrapper.find('tr[data-key="2"]').text()).toBe("Anikota Solo");
     table({ rows: ROWS }, { row: ({ row }) => h("td", `#${row.id}`) });
     expect(bodyTexts()).toEqual(["#1", "#2"]);
   });

@@ -34,6 +34,7 @@ export const UNSAVED_QUESTION = Object.freeze({
  * @property {Question} [orgQuestion] what the organisation picker asks, before the change (`question` unless given)
  * @property {Question} [orgChangedQuestion] what to ask once the organisation has changed without the picker (`orgQuestion` unless given)
  * @property {() => void} [close] closes the form (after a change of organisation, or `requestClose`)
+ * @property {boolean} [number] the input belongs to the current number too: asked before the number changes
  *
  * @typedef {object} UnsavedGuard
  * @property {(question?: Question) => Promise<boolean>} mayDiscard true when the input may go (asks when there is any)
@@ -55,6 +56,7 @@ export function useUnsavedGuard({
   orgQuestion = question,
   orgChangedQuestion = orgQuestion,
   close = () => {},
+  number = false,
 }) {
   async function mayDiscard(asked = question) {
     if (!dirty()) return true;
@@ -71,11 +73,14 @@ export function useUnsavedGuard({
   });
 
   let alive = true;
-  const removeGuard = addLeaveGuard(async () => {
-    if (org === null) return true;
-    agreed = await mayDiscard(orgQuestion);
-    return agreed;
-  });
+  const removeGuard = addLeaveGuard(
+    async () => {
+      if (org === null) return true;
+      agreed = await mayDiscard(orgQuestion);
+      return agreed;
+    },
+    { number },
+  );
   onBeforeUnmount(() => {
     alive = false;
     removeGuard();

@@ -49,8 +49,13 @@ describe("RowActions", () => {
     expect(confirmStore.open).toBe(false);
   });
 
-  test("with words the buttons read Ubah and Hapus", async () => {
-    wrapper = mount(RowActions, { props: { edit: true, remove: QUESTION, words: true } });
-    expect(wrapper.findAll("button").map((b) => b.text())).toEqual(["Ubah", "Hapus"]);
+  test.each([
+    ["words", { words: true }, [undefined, undefined]],
+    ["labelled", { labelled: true }, ["Ubah", "Hapus"]],
+  ])("%s buttons read Ubah and Hapus", (_, look, names) => {
+    wrapper = mount(RowActions, { props: { edit: true, remove: QUESTION, ...look } });
+    const buttons = wrapper.findAll("button");
+    expect(buttons.map((b) => b.text())).toEqual(["Ubah", "Hapus"]);
+    expect(buttons.map((b) => b.attributes("aria-label"))).toEqual(names);
   });
 });

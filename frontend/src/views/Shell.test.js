@@ -356,6 +356,27 @@ describe("sections", () => {
     ]);
   });
 
+  it("asks the open chat's guards before the number changes, and only those", async () => {
+    const { host, wrapper } = await start();
+    const { addLeaveGuard } = await import("../stores/leaveGuard.js");
+    const asked = [];
+    const removeForm = addLeaveGuard(() => asked.push("form") && true);
+    const removeChat = addLeaveGuard(() => asked.push("chat") && false, { number: true });
+    const numbers = wrapper.get('select[title="Nomor WhatsApp"]');
+    await numbers.setValue("6285711223344@s.whatsapp.net");
+    await flushPromises();
+    expect(asked).toEqual(["chat"]);
+    expect(numbers.element.value).toBe("6281234567890@s.whatsapp.net");
+    const devices = () =>
+      host.calls.filter((c) => c.method === "SelectDevice").map((c) => c.args[0]);
+    expect(devices()).toEqual(["6281234567890@s.whatsapp.net"]);
+    removeChat();
+    removeForm();
+    await numbers.setValue("6285711223344@s.whatsapp.net");
+    await flushPromises();
+    expect(devices()).toEqual(["6281234567890@s.whatsapp.net", "6285711223344@s.whatsapp.net"]);
+  });
+
   it("shows the organisation as text when the user has only one", async () => {
     const { wrapper } = await start({ orgs: [AGENT_ORG], orgId: 2 });
     expect(wrapper.find('select[title="Organisasi"]').exists()).toBe(false);

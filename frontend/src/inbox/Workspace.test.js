@@ -888,6 +888,25 @@ describe("dialogs over the workspace", () => {
     await flushPromises();
     expect(pane.props).toEqual([]);
   });
+
+  it("the new chat leaves the inbox behind out of reach and gives the focus back", async () => {
+    await start({ PhoneBook: () => [] });
+    const opener = wrapper.get('button[aria-label="Chat baru"]');
+    opener.element.focus();
+    await opener.trigger("click");
+    await flushPromises();
+    const dialog = document.querySelector('[role="dialog"][aria-labelledby="new-chat-title"]');
+    expect(dialog.contains(document.activeElement)).toBe(true);
+    expect(dialog.closest("[inert]")).toBeNull();
+    const list = wrapper.get('[role="listbox"][aria-label="Daftar chat"]').element;
+    expect(list.closest("[inert]")).not.toBeNull();
+    expect(opener.element.closest("[inert]")).not.toBeNull();
+    press("Escape");
+    await flushPromises();
+    expect(document.querySelector('[aria-labelledby="new-chat-title"]')).toBeNull();
+    expect(document.querySelectorAll("[inert]")).toHaveLength(0);
+    expect(document.activeElement).toBe(opener.element);
+  });
 });
 
 describe("the row menu by keyboard", () => {

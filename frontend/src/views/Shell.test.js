@@ -276,6 +276,31 @@ describe("command palette", () => {
     expect(palette()).toBeNull();
   });
 
+  it("leaves the page behind out of reach while open, the toasts heard, and gives the focus back", async () => {
+    const { wrapper } = await start();
+    const search = wrapper.get('input[aria-label="Cari chat"]').element;
+    search.focus();
+    press("k", { ctrlKey: true });
+    await flushPromises();
+    expect(palette().closest("[inert]")).toBeNull();
+    for (const part of ["main", 'nav[aria-label="Menu utama"]']) {
+      expect([part, document.querySelector(part).closest("[inert]") !== null]).toEqual([
+        part,
+        true,
+      ]);
+    }
+    expect(document.querySelector(".toasts").closest("[inert]")).toBeNull();
+    // The inbox's shortcuts wait meanwhile, as under any dialog.
+    press("f", { ctrlKey: true });
+    await flushPromises();
+    expect(document.activeElement).toBe(input());
+
+    await key("Escape");
+    expect(palette()).toBeNull();
+    expect(document.querySelectorAll("[inert]")).toHaveLength(0);
+    expect(document.activeElement).toBe(search);
+  });
+
   it("says when nothing matches, and ignores Ctrl+Shift+K", async () => {
     // A reporter without the inbox: no chat search to fall back on.
     const reporter = { id: 3, name: "Pusat", is_owner: false, permissions: ["org.report.view"] };

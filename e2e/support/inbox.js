@@ -22,7 +22,7 @@ export const PEOPLE = {
 };
 
 // The agents work in Indonesia, whatever the clock of the machine running the tests.
-const CONTEXT = { viewport: { width: 1400, height: 900 }, timezoneId: "Asia/Jakarta" };
+export const CONTEXT = { viewport: { width: 1400, height: 900 }, timezoneId: "Asia/Jakarta" };
 
 /** The inbox's parts on one page. */
 export function inboxView(page) {

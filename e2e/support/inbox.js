@@ -55,6 +55,11 @@ function rowNamed(name) {
   return new RegExp(`^${name.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}(,|$)`);
 }
 
+/** The chat row of the contact `name` as an XPath, for the app's window (WebDriver). */
+export function chatRowXPath(name) {
+  return `//div[@role="option"][.//strong[@class="name"][normalize-space()="${name}"]]`;
+}
+
 /** The contacts of the drawn rows, in order, as their name lines show them. */
 export function rowContacts(rows) {
   return rows.evaluateAll((els) => els.map((e) => e.querySelector(".name").textContent.trim()));

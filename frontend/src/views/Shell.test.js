@@ -255,6 +255,8 @@ describe("command palette", () => {
     await flushPromises();
     expect(core.navStore.section).toBe("chat");
     expect(wrapper.get('input[aria-label="Cari chat"]').element.value).toBe("budi");
+    // The focus goes to the search, not back to where it was before the palette.
+    expect(document.activeElement).toBe(wrapper.get('input[aria-label="Cari chat"]').element);
   });
 
   it.each([

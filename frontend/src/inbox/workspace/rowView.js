@@ -49,7 +49,8 @@ export function chatRowView(chat, ctx = {}) {
  * "dipegang" with the assignee. Empty parts are left out.
  */
 export function rowSpeechParts(view) {
-  const preview = view.typing || (view.fromMe ? `Kamu: ${view.snippet}` : view.snippet);
+  let preview = view.typing;
+  if (!preview && view.snippet) preview = view.fromMe ? `Kamu: ${view.snippet}` : view.snippet;
   return [
     view.name,
     view.unread > 0 ? `${view.unread} belum dibaca` : "",

@@ -18,6 +18,7 @@ describe("rowName", () => {
     ["direction controls stripped", { name: "\u202eSari\u202c" }, {}, "Sari, halo kak"],
     ["the contact alone without a message", { last_text: "" }, {}, "Sari"],
     ["an own message", { last_from_me: true }, {}, "Sari, Kamu: halo kak"],
+    ["no empty preview after an own message", { last_from_me: true, last_text: "" }, {}, "Sari"],
     ["a media message", { last_text: "[image] katalog" }, {}, "Sari, 📷 Foto · katalog"],
     [
       "the count after the contact, not capped",

@@ -689,6 +689,33 @@ describe("image viewer", () => {
   });
 });
 
+describe("image viewer as a dialog", () => {
+  it("takes the focus, leaves the pane behind inert and gives the focus back on Escape", async () => {
+    await openPane({
+      handlers: {
+        Messages: () => [
+          message(1, { media_type: "image", media_url: "/api/m/1", text: "[image]" }),
+        ],
+      },
+    });
+    input(wrapper).element.focus();
+    await wrapper.get("img.picture").trigger("click");
+    await flushPromises();
+    const viewer = document.querySelector('[role="dialog"][aria-label="Gambar"]');
+    expect(viewer.contains(document.activeElement)).toBe(true);
+    expect(viewer.closest("[inert]")).toBeNull();
+    expect(input(wrapper).element.closest("[inert]")).not.toBeNull();
+    window.dispatchEvent(new KeyboardEvent("keydown", { key: "Tab", cancelable: true }));
+    expect(viewer.contains(document.activeElement)).toBe(true);
+
+    window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", cancelable: true }));
+    await flushPromises();
+    expect(document.querySelector('[aria-label="Gambar"]')).toBeNull();
+    expect(document.querySelectorAll("[inert]")).toHaveLength(0);
+    expect(document.activeElement).toBe(input(wrapper).element);
+  });
+});
+
 describe("replying and stars", () => {
   it("quotes the answered message and stars only after the service agreed", async () => {
     let starWorks = false;

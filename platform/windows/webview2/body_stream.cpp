@@ -1,0 +1,84 @@
+#include "platform/windows/webview2/body_stream.h"
+
+#include <atomic>
+
+namespace pelaso::platform::webview2 {
+namespace {
+
+class BodyStream final : public IStream {
+ public:
+  explicit BodyStream(std::shared_ptr<BodyPipe> pipe) : pipe_(std::move(pipe)) {}
+  ~BodyStream() { pipe_->close(); }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    if (!out) return E_POINTER;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ISequentialStream) ||
+        IsEqualIID(riid, IID_IStream) || IsEqualIID(riid, IID_IAgileObject)) {
+      *out = static_cast<IStream*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) std::unique_ptr<BodyStream> owned(this);
+    return left;
+  }
+
+  HRESULT STDMETHODCALLTYPE Read(void* out, ULONG size, ULONG* read) override {
+    if (!out) return STG_E_INVALIDPOINTER;
+    // Blocks until the worker wrote something or finished; fewer bytes than asked at the end.
+    const auto total = static_cast<ULONG>(pipe_->read(static_cast<char*>(out), size));
+    position_ += total;
+    if (read) *read = total;
+    return total < size ? S_FALSE : S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override {
+    return STG_E_ACCESSDENIED;
+  }
+  // Only the current position can be asked for: the body is read once, front to back.
+  HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* now) override {
+    if (origin != STREAM_SEEK_CUR || move.QuadPart != 0) return STG_E_INVALIDFUNCTION;
+    if (now) now->QuadPart = position_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*,
+                                   ULARGE_INTEGER*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+    return STG_E_INVALIDFUNCTION;
+  }
+  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+    return STG_E_INVALIDFUNCTION;
+  }
+  HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD) override {
+    if (!stat) return STG_E_INVALIDPOINTER;
+    *stat = STATSTG{};
+    stat->type = STGTY_STREAM;
+    stat->grfMode = STGM_READ;
+    return S_OK;  // the size is not known ahead (Content-Length says it when the service did)
+  }
+  HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+
+ private:
+  std::shared_ptr<BodyPipe> pipe_;
+  std::atomic<ULONG> references_{1};
+  ULONGLONG position_ = 0;  // the reader's own: one reader at a time
+};
+
+}  // namespace
+
+Microsoft::WRL::ComPtr<IStream> makeBodyStream(std::shared_ptr<BodyPipe> pipe) {
+  Microsoft::WRL::ComPtr<IStream> out;
+  out.Attach(std::make_unique<BodyStream>(std::move(pipe)).release());
+  return out;
+}
+
+}  // namespace pelaso::platform::webview2

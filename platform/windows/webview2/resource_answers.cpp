@@ -11,27 +11,16 @@
 #include "platform/windows/webview2/app_origin.h"
 #include "platform/windows/webview2/body_stream.h"
 #include "platform/windows/webview2/com_handler.h"
+#include "platform/windows/webview2/com_text.h"
 #include "platform/windows/webview2/web_answer.h"
 #include "platform/windows/wide_text.h"
 
 namespace pelaso::platform::webview2 {
 namespace {
 
-using windows::CoTaskMemory;
-using windows::toUtf8;
 using windows::toWide;
 
 constexpr std::string_view kNotFound = "404 page not found";
-
-std::string takeText(LPWSTR raw) {
-  CoTaskMemory<wchar_t> owned(raw);
-  if (!owned) return {};
-  try {
-    return toUtf8(owned.get());
-  } catch (const std::runtime_error&) {
-    return {};
-  }
-}
 
 ComPtr<IStream> memoryStream(std::string_view bytes) {
   ComPtr<IStream> out;

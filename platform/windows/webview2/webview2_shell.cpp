@@ -20,6 +20,7 @@
 #include "platform/windows/single_instance.h"
 #include "platform/windows/webview2/app_origin.h"
 #include "platform/windows/webview2/com_handler.h"
+#include "platform/windows/webview2/com_text.h"
 #include "platform/windows/webview2/missing_runtime.h"
 #include "platform/windows/webview2/page_channel.h"
 #include "platform/windows/webview2/reload_backoff.h"
@@ -35,7 +36,7 @@ namespace {
 using webview2::ComPtr;
 using webview2::handler;
 using webview2::query;
-using windows::CoTaskMemory;
+using webview2::takeText;
 using windows::toUtf8;
 using windows::toWide;
 
@@ -44,16 +45,6 @@ constexpr UINT kRunQueue = WM_APP + 1;    // the UI queue has work
 constexpr UINT_PTR kPageLoadedTimer = 1;  // onPageLoaded's time limit
 constexpr UINT_PTR kRecoveryTimer = 2;    // the wait before bringing the page back
 constexpr UINT kPageLoadedLimitMs = 10000;
-
-std::string takeText(LPWSTR raw) {
-  CoTaskMemory<wchar_t> owned(raw);
-  if (!owned) return {};
-  try {
-    return toUtf8(owned.get());
-  } catch (const std::runtime_error&) {
-    return {};
-  }
-}
 
 struct BrushDeleter {
   void operator()(HBRUSH brush) const { DeleteObject(brush); }
@@ -424,6 +415,18 @@ void WebView2Shell::watchPage() {
           })
           .Get(),
       &token);
+  // Files are saved through the host (its save dialog), never by the engine's own downloads.
+  if (auto view4 = query<ICoreWebView2_4>(view_.Get(), IID_ICoreWebView2_4)) {
+    view4->add_DownloadStarting(
+        handler<ICoreWebView2DownloadStartingEventHandler>(
+            IID_ICoreWebView2DownloadStartingEventHandler,
+            [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
+              args->put_Cancel(TRUE);
+              return S_OK;
+            })
+            .Get(),
+        &token);
+  }
   // The page may read the clipboard on paste; it asks for nothing else.
   view_->add_PermissionRequested(
       handler<ICoreWebView2PermissionRequestedEventHandler>(

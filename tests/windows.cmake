@@ -136,7 +136,10 @@ if(TARGET pelaso_platform_webview2)
   target_link_options(webview2_shell_probe PRIVATE -municode)
   target_link_libraries(webview2_shell_probe PRIVATE pelaso_platform_webview2)
   pelaso_copy_webview2_loader(webview2_shell_probe)
-  add_executable(windows_webview2_tests ${dir}/windows/webview2/missing_runtime_test.cpp)
+  add_executable(windows_webview2_tests
+    ${dir}/windows/webview2/missing_runtime_test.cpp
+    ${dir}/windows/webview2/body_stream_test.cpp
+    ${dir}/windows/webview2/com_handler_test.cpp)
   target_link_libraries(windows_webview2_tests PRIVATE
     pelaso_platform_webview2 pelaso_test_child_process user32 GTest::gtest_main)
   add_dependencies(windows_webview2_tests webview2_shell_probe)

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/windows/webview2/com_ptr.h"
+
 namespace pelaso::platform::webview2 {
 namespace {
 
@@ -30,8 +32,14 @@ class BodyStream final : public IStream {
 
   HRESULT STDMETHODCALLTYPE Read(void* out, ULONG size, ULONG* read) override {
     if (!out) return STG_E_INVALIDPOINTER;
-    // Blocks until the worker wrote something or finished; fewer bytes than asked at the end.
-    const auto total = static_cast<ULONG>(pipe_->read(static_cast<char*>(out), size));
+    // Fills the buffer, waiting for the worker as needed: fewer bytes (S_FALSE) only at the end
+    // of the body, which is what a reader takes a short read for.
+    ULONG total = 0;
+    while (total < size) {
+      const std::size_t n = pipe_->read(static_cast<char*>(out) + total, size - total);
+      if (n == 0) break;
+      total += static_cast<ULONG>(n);
+    }
     position_ += total;
     if (read) *read = total;
     return total < size ? S_FALSE : S_OK;
@@ -76,9 +84,7 @@ class BodyStream final : public IStream {
 }  // namespace
 
 Microsoft::WRL::ComPtr<IStream> makeBodyStream(std::shared_ptr<BodyPipe> pipe) {
-  Microsoft::WRL::ComPtr<IStream> out;
-  out.Attach(std::make_unique<BodyStream>(std::move(pipe)).release());
-  return out;
+  return adopt<IStream>(std::make_unique<BodyStream>(std::move(pipe)).release());
 }
 
 }  // namespace pelaso::platform::webview2

@@ -14,9 +14,9 @@
 #include <memory>
 #include <utility>
 
-namespace pelaso::platform::webview2 {
+#include "platform/windows/webview2/com_ptr.h"
 
-using Microsoft::WRL::ComPtr;
+namespace pelaso::platform::webview2 {
 
 template <typename Interface, typename... Args>
 class ComHandler final : public Interface {
@@ -66,9 +66,7 @@ struct HandlerOf<Interface, HRESULT (STDMETHODCALLTYPE Interface::*)(Args...)> {
 template <typename Interface, typename Invoke>
 ComPtr<Interface> handler(REFIID iid, Invoke invoke) {
   using Handler = typename HandlerOf<Interface, decltype(&Interface::Invoke)>::type;
-  ComPtr<Interface> out;
-  out.Attach(std::make_unique<Handler>(iid, std::move(invoke)).release());  // starts at one
-  return out;
+  return adopt<Interface>(std::make_unique<Handler>(iid, std::move(invoke)).release());
 }
 
 // `from` as `Interface` (IID `iid`); empty when it does not have it (an older runtime).

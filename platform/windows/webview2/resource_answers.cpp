@@ -23,10 +23,8 @@ using windows::toWide;
 constexpr std::string_view kNotFound = "404 page not found";
 
 ComPtr<IStream> memoryStream(std::string_view bytes) {
-  ComPtr<IStream> out;
-  out.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()),
-                               static_cast<UINT>(bytes.size())));
-  return out;
+  return adopt(SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()),
+                                 static_cast<UINT>(bytes.size())));
 }
 
 Headers requestHeaders(ICoreWebView2WebResourceRequest* request) {

@@ -86,9 +86,7 @@ class LeanOptions final : public ICoreWebView2EnvironmentOptions {
 }  // namespace
 
 Microsoft::WRL::ComPtr<ICoreWebView2EnvironmentOptions> makeLeanOptions() {
-  Microsoft::WRL::ComPtr<ICoreWebView2EnvironmentOptions> out;
-  out.Attach(std::make_unique<LeanOptions>().release());
-  return out;
+  return adopt<ICoreWebView2EnvironmentOptions>(std::make_unique<LeanOptions>().release());
 }
 
 void limitFootprint(ICoreWebView2* view, bool devTools) {

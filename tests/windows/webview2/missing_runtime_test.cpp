@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -65,6 +66,46 @@ TEST(Webview2MissingRuntime, BoxOffersTheDownloadPageAndTheProgramEndsCleanly) {
         "open " + std::string(platform::webview2::kRuntimeDownloadUri) + "\n";
     EXPECT_EQ(output, (c.opens ? opened : std::string()) + "ended\n");
   }
+}
+
+// A second launch while the first holds the program (here: its box is up) ends at once, without
+// a box of its own.
+TEST(Webview2MissingRuntime, SecondLaunchEndsWithoutABox) {
+  const std::wstring title = L"Pelaso Chat uji kedua";
+  const std::string appId = "id.pelaso.ChatProbe.second";
+  ChildProcess first(besideTests("webview2_shell_probe.exe"), {appId, toUtf8(title)});
+  HWND box = waitForBox(title);
+  ASSERT_NE(box, nullptr);
+  ChildProcess second(besideTests("webview2_shell_probe.exe"), {appId, toUtf8(title) + " lagi"});
+  EXPECT_EQ(second.readLine(), "ended");
+  EXPECT_EQ(second.wait(), 0u);
+  EXPECT_EQ(FindWindowW(L"#32770", (title + L" lagi").c_str()), nullptr);
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(box, IDNO)));
+  EXPECT_EQ(first.readLine(), "ended");
+  EXPECT_EQ(first.wait(), 0u);
+}
+
+// Any other failure to start is the "Error: " line, and still a clean exit: here the loader is
+// not beside the program.
+TEST(Webview2MissingRuntime, WithoutItsLoaderTheStartFailsWithAnErrorLine) {
+  wchar_t temp[MAX_PATH];
+  ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+  const auto folder =
+      std::filesystem::path(temp) / (L"pelaso-webview2-" + std::to_wstring(GetCurrentProcessId()));
+  std::filesystem::create_directories(folder);
+  const auto probe = folder / L"webview2_shell_probe.exe";
+  std::filesystem::copy_file(besideTests("webview2_shell_probe.exe"), probe,
+                             std::filesystem::copy_options::overwrite_existing);
+  {
+    ChildProcess run(probe, {"id.pelaso.ChatProbe.noloader", "Pelaso Chat uji tanpa loader"});
+    const std::string line = run.readLine();
+    EXPECT_EQ(line.rfind("Error: cannot load ", 0), 0u) << line;
+    EXPECT_NE(line.find("WebView2Loader.dll"), std::string::npos) << line;
+    EXPECT_EQ(run.wait(), 0u);
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace

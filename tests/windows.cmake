@@ -144,4 +144,10 @@ if(TARGET pelaso_platform_webview2)
     pelaso_platform_webview2 pelaso_test_child_process user32 GTest::gtest_main)
   add_dependencies(windows_webview2_tests webview2_shell_probe)
   pelaso_windows_tests(windows_webview2_tests "windows.")
+  # The answers to the page's requests, against stand-ins for the view's objects.
+  add_executable(windows_webview2_answer_tests
+    ${dir}/windows/webview2/resource_answers_test.cpp ${CMAKE_SOURCE_DIR}/platform/embedded_assets.cpp)
+  target_link_libraries(windows_webview2_answer_tests PRIVATE
+    pelaso_platform_webview2 GTest::gtest_main)
+  pelaso_windows_tests(windows_webview2_answer_tests "windows.")
 endif()

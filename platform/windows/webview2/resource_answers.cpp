@@ -107,6 +107,7 @@ void ResourceAnswers::attach(ICoreWebView2Environment* environment, ICoreWebView
   if (view_) view_->remove_WebResourceRequested(token_);
   environment_ = environment;
   view_ = view;
+  if (!view) return;
   const std::wstring filter = toWide(kAppFilter);
   windows::throwIfFailed(
       view->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),

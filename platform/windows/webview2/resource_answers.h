@@ -34,8 +34,12 @@ class ResourceAnswers {
   ResourceAnswers(const ResourceAnswers&) = delete;
   ResourceAnswers& operator=(const ResourceAnswers&) = delete;
 
-  // Answers the requests of `view` from now on. Throws std::runtime_error naming the failed call.
+  // Answers the requests of `view` from now on, with answers made by `environment`. Throws
+  // std::runtime_error naming the failed call. Without a view (the tests) only the environment
+  // is taken.
   void attach(ICoreWebView2Environment* environment, ICoreWebView2* view);
+  // One request of the view (its WebResourceRequested event).
+  void handle(ICoreWebView2WebResourceRequestedEventArgs* args);
 
   // Called by a worker's writer (any thread).
   void post(std::function<void()> work) { ui_->post(std::move(work)); }
@@ -44,7 +48,6 @@ class ResourceAnswers {
   void complete(std::uint64_t id, int status, const Headers& headers, IStream* body);
 
  private:
-  void handle(ICoreWebView2WebResourceRequestedEventArgs* args);
   void answerNow(ICoreWebView2WebResourceRequestedEventArgs* args, int status,
                  const Headers& headers, IStream* body);
 

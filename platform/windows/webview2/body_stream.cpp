@@ -1,34 +1,17 @@
 #include "platform/windows/webview2/body_stream.h"
 
-#include <atomic>
-
+#include "platform/windows/webview2/com_object.h"
 #include "platform/windows/webview2/com_ptr.h"
 
 namespace pelaso::platform::webview2 {
 namespace {
 
-class BodyStream final : public IStream {
+class BodyStream final : public ComObject<IStream> {
  public:
-  explicit BodyStream(std::shared_ptr<BodyPipe> pipe) : pipe_(std::move(pipe)) {}
-  ~BodyStream() { pipe_->close(); }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ISequentialStream) ||
-        IsEqualIID(riid, IID_IStream) || IsEqualIID(riid, IID_IAgileObject)) {
-      *out = static_cast<IStream*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) std::unique_ptr<BodyStream> owned(this);
-    return left;
-  }
+  // Free-threaded: the view may read it from any thread.
+  explicit BodyStream(std::shared_ptr<BodyPipe> pipe)
+      : ComObject({IID_ISequentialStream, IID_IStream, IID_IAgileObject}), pipe_(std::move(pipe)) {}
+  ~BodyStream() override { pipe_->close(); }
 
   HRESULT STDMETHODCALLTYPE Read(void* out, ULONG size, ULONG* read) override {
     if (!out) return STG_E_INVALIDPOINTER;
@@ -77,7 +60,6 @@ class BodyStream final : public IStream {
 
  private:
   std::shared_ptr<BodyPipe> pipe_;
-  std::atomic<ULONG> references_{1};
   ULONGLONG position_ = 0;  // the reader's own: one reader at a time
 };
 

@@ -9,37 +9,21 @@
 #include <windows.h>
 #include <wrl/client.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
 
+#include "platform/windows/webview2/com_object.h"
 #include "platform/windows/webview2/com_ptr.h"
 
 namespace pelaso::platform::webview2 {
 
 template <typename Interface, typename... Args>
-class ComHandler final : public Interface {
+class ComHandler final : public ComObject<Interface> {
  public:
   ComHandler(REFIID iid, std::function<HRESULT(Args...)> invoke)
-      : iid_(iid), invoke_(std::move(invoke)) {}
+      : ComObject<Interface>({iid}), invoke_(std::move(invoke)) {}
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, iid_)) {
-      *out = static_cast<Interface*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) std::unique_ptr<ComHandler> owned(this);
-    return left;
-  }
   HRESULT STDMETHODCALLTYPE Invoke(Args... args) override {
     // An exception must not cross into the web view: it becomes the call's failure.
     try {
@@ -50,9 +34,7 @@ class ComHandler final : public Interface {
   }
 
  private:
-  IID iid_;
   std::function<HRESULT(Args...)> invoke_;
-  std::atomic<ULONG> references_{1};
 };
 
 template <typename Interface, typename Method>

@@ -1,10 +1,10 @@
 #include "platform/windows/webview2/web_footprint.h"
 
-#include <atomic>
 #include <memory>
 #include <string>
 
 #include "platform/windows/webview2/com_handler.h"
+#include "platform/windows/webview2/com_object.h"
 
 namespace pelaso::platform::webview2 {
 namespace {
@@ -25,24 +25,9 @@ HRESULT copyOut(const std::wstring& text, LPWSTR* out) {
   return S_OK;
 }
 
-class LeanOptions final : public ICoreWebView2EnvironmentOptions {
+class LeanOptions final : public ComObject<ICoreWebView2EnvironmentOptions> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ICoreWebView2EnvironmentOptions)) {
-      *out = static_cast<ICoreWebView2EnvironmentOptions*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) std::unique_ptr<LeanOptions> owned(this);
-    return left;
-  }
+  LeanOptions() : ComObject({IID_ICoreWebView2EnvironmentOptions}) {}
 
   HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override {
     return copyOut(arguments_, value);
@@ -75,7 +60,6 @@ class LeanOptions final : public ICoreWebView2EnvironmentOptions {
   }
 
  private:
-  std::atomic<ULONG> references_{1};
   std::wstring arguments_ = kBrowserArguments;
   std::wstring language_;
   // Empty: the loader's own choice of runtime. Newer interfaces are asked for one by one and

@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "platform/embedded_assets.h"
-#include "platform/windows/webview2/com_handler.h"
+#include "platform/windows/webview2/com_object.h"
+#include "platform/windows/webview2/com_ptr.h"
 #include "platform/windows/wide_text.h"
 
 namespace pelaso {
@@ -42,31 +43,11 @@ LPWSTR copyOut(const std::wstring& text) {
   return out;
 }
 
-// IUnknown for one interface, counted.
+// A stand-in for one of the view's objects.
 template <typename Interface>
-class Fake : public Interface {
- public:
-  explicit Fake(REFIID iid) : iid_(iid) {}
-  virtual ~Fake() = default;
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, iid_)) {
-      *out = static_cast<Interface*>(this);
-      this->AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) std::unique_ptr<Fake> owned(this);
-    return left;
-  }
-
- private:
-  IID iid_;
-  std::atomic<ULONG> references_{1};
+class Fake : public ComObject<Interface> {
+ protected:
+  explicit Fake(REFIID iid) : ComObject<Interface>({iid}) {}
 };
 
 template <typename T, typename... A>

@@ -176,7 +176,8 @@ std::optional<std::string> WebView2Shell::run(const ShellOptions& options) {
           return false;
         }
       },
-      [this](std::function<void()> work) { ui_->post(std::move(work)); },
+      // A reply may come after the shell has gone: it holds the queue, which is closed by then.
+      [ui = ui_](std::function<void()> work) { ui->post(std::move(work)); },
       [this](PageCall call) {
         if (options_->onCall) {
           options_->onCall(std::move(call));

@@ -190,3 +190,39 @@ target_link_libraries(windows_update_tests PRIVATE
   OpenSSL::Crypto GTest::gtest_main)
 add_dependencies(windows_update_tests stand_in_program_0_2_0)
 pelaso_windows_tests(windows_update_tests "windows.")
+
+# The WebView2 window's plain parts, as on Linux.
+add_executable(webview2_logic_tests
+  ${dir}/platform/webview2/app_origin_test.cpp
+  ${dir}/platform/webview2/page_channel_test.cpp
+  ${dir}/platform/webview2/web_answer_test.cpp
+  ${dir}/platform/webview2/body_pipe_test.cpp
+  ${dir}/platform/webview2/ui_queue_test.cpp)
+target_link_libraries(webview2_logic_tests PRIVATE
+  pelaso_webview2_logic nlohmann_json::nlohmann_json GTest::gtest_main)
+pelaso_windows_tests(webview2_logic_tests "webview2.")
+
+# The WebView2 shell itself (built against the real SDK when the script restored it): its start
+# on a PC without the runtime, as Wine is, in the script's display. The probe stands in for the
+# app with the package's loader beside it.
+if(TARGET pelaso_platform_webview2)
+  add_executable(webview2_shell_probe
+    ${dir}/windows/webview2/shell_probe.cpp ${CMAKE_SOURCE_DIR}/platform/embedded_assets.cpp)
+  target_link_options(webview2_shell_probe PRIVATE -municode)
+  target_link_libraries(webview2_shell_probe PRIVATE pelaso_platform_webview2)
+  pelaso_copy_webview2_loader(webview2_shell_probe)
+  add_executable(windows_webview2_tests
+    ${dir}/windows/webview2/missing_runtime_test.cpp
+    ${dir}/windows/webview2/body_stream_test.cpp
+    ${dir}/windows/webview2/com_handler_test.cpp)
+  target_link_libraries(windows_webview2_tests PRIVATE
+    pelaso_platform_webview2 pelaso_test_child_process user32 GTest::gtest_main)
+  add_dependencies(windows_webview2_tests webview2_shell_probe)
+  pelaso_windows_tests(windows_webview2_tests "windows.")
+  # The answers to the page's requests, against stand-ins for the view's objects.
+  add_executable(windows_webview2_answer_tests
+    ${dir}/windows/webview2/resource_answers_test.cpp ${CMAKE_SOURCE_DIR}/platform/embedded_assets.cpp)
+  target_link_libraries(windows_webview2_answer_tests PRIVATE
+    pelaso_platform_webview2 GTest::gtest_main)
+  pelaso_windows_tests(windows_webview2_answer_tests "windows.")
+endif()

@@ -139,24 +139,35 @@ describe("inbox: by keyboard alone", () => {
     return context.newPage();
   }
 
-  test("sign in, pick the chat, reply with a quick reply, hand it over and close it", async () => {
-    const page = await freshPage();
-    const customer = "Dewi Lestari";
-    const question = "Halo kak, batik tulis masih ada?";
-    await customerWrites(sim, { phone: newPhone(), name: customer, text: question });
+  // The login: the e-mail field has the focus, Tab leads to the password, Enter signs in. Every
+  // pointer event from here on is recorded.
+  async function signInByKeys(page) {
     await page.addInitScript(recordPointer);
     await page.goto(agent.host.entryUrl);
-
-    // The login: the e-mail field has the focus, Tab leads to the password, Enter signs in.
-    await focusOn(page, (at) => at.label === "Email", "the e-mail field");
-    await focusShown(page, "the e-mail field");
-    await page.keyboard.type(PEOPLE.owner.email);
-    await page.keyboard.press("Tab");
+    // After a sign-out the e-mail is kept and the focus starts in the password.
+    const start = await focusOn(
+      page,
+      (at) => ["Email", "Kata sandi"].includes(at.label) && at,
+      "the e-mail or password field",
+    );
+    if (start.label === "Email") {
+      await focusShown(page, "the e-mail field");
+      await page.keyboard.type(PEOPLE.owner.email);
+      await page.keyboard.press("Tab");
+    }
     await focusOn(page, (at) => at.label === "Kata sandi", "the password field");
     await focusShown(page, "the password field");
     await page.keyboard.type(DEMO_PASSWORD);
     await page.keyboard.press("Enter");
     await inboxReady(page);
+  }
+
+  test("sign in, pick the chat, reply with a quick reply, hand it over and close it", async () => {
+    const page = await freshPage();
+    const customer = "Dewi Lestari";
+    const question = "Halo kak, batik tulis masih ada?";
+    await customerWrites(sim, { phone: newPhone(), name: customer, text: question });
+    await signInByKeys(page);
     const view = inboxView(page);
 
     // Tab reaches the list (one stop for all of it); the row is named by what it shows.
@@ -249,6 +260,49 @@ describe("inbox: by keyboard alone", () => {
 
     // The reply stands in the thread; not one pointer event on the way.
     await bubble.waitFor();
+    assert.deepEqual(await page.evaluate(() => window.__pointer), []);
+  });
+
+  test("search for a chat, assign it and go to another section", async () => {
+    const page = await freshPage();
+    const customer = "Yohana Sitompul";
+    await customerWrites(sim, { phone: newPhone(), name: customer, text: "Kak, ukuran L ada?" });
+    await signInByKeys(page);
+    const view = inboxView(page);
+
+    // Tab reaches the search; typing narrows the list, ↓ enters the results, Enter opens.
+    await keyUntil(page, "Tab", (f) => f.label === "Cari chat", { what: "“Cari chat”" });
+    await page.keyboard.type("Yohana");
+    await waitFor(async () => (await rowContacts(view.rows)).join() === customer, {
+      what: `only ${customer} listed`,
+    });
+    await page.keyboard.press("ArrowDown");
+    await focusOn(page, (f) => f.contact === customer, `${customer}'s row`);
+    await focusShown(page, "the found row");
+    await page.keyboard.press("Enter");
+    await view.paneFor(customer).waitFor();
+
+    // The assignment: reached by keys, changed with an arrow, kept once the service agreed.
+    const assign = view.pane.getByRole("combobox", { name: "Tugaskan ke" });
+    await assign.waitFor();
+    const before = await assign.inputValue();
+    await keyUntil(page, "Shift+Tab", (f) => f.label === "Tugaskan ke", { what: "“Tugaskan ke”" });
+    await page.keyboard.press(before === "" ? "ArrowDown" : "ArrowUp");
+    await waitFor(async () => (await assign.inputValue()) !== before, {
+      what: "the chat assigned to someone else",
+    });
+    await focusShown(page, "the assignment after the change");
+
+    // Ctrl+K goes to another section; the palette gives way to its screen.
+    await page.keyboard.press("Control+k");
+    const palette = page.getByRole("dialog", { name: "Cari atau lompat ke menu" });
+    await palette.waitFor();
+    await focusOn(page, (f) => f.label === "Cari atau lompat ke menu", "the palette's field");
+    await page.keyboard.type("Kontak");
+    await page.keyboard.press("Enter");
+    await palette.waitFor({ state: "detached" });
+    await page.getByRole("heading", { level: 1, name: "Kontak" }).waitFor();
+
     assert.deepEqual(await page.evaluate(() => window.__pointer), []);
   });
 

@@ -26,6 +26,8 @@ export { toastList, toast, OK_TOAST_MS, ERROR_TOAST_MS } from "./stores/toast.js
 export { loadPrefs, savePrefs, PREFS_KEY } from "./stores/prefs.js";
 export { themeStore, THEME_LABELS, THEME_KEY } from "./stores/theme.js";
 export { copyText } from "./components/copyText.js";
+export { devicesStore, loadDevices, listDevices } from "./stores/devices.js";
+export { saveCsv } from "./api/files.js";
 export {
   AVATAR_COLORS,
   phoneFromJid,
@@ -50,11 +52,9 @@ export {
   formatNumber,
   formatPercent,
   formatDuration,
-  listDevices,
   deviceName,
   csvCell,
   toCsv,
-  saveCsv,
   hourLabel,
   dateTimeLabel,
 } from "./format/report.js";

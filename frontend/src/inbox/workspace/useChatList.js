@@ -7,7 +7,7 @@ import { reactive } from "vue";
 import { call } from "../../bridge.js";
 import { errorText } from "../../format/errorText.js";
 import { chatFilter, pageHasMore } from "./chatTabs.js";
-import { createDebounce } from "./debounce.js";
+import { createDebounce } from "../../composables/debounce.js";
 
 export const RELOAD_DELAY_MS = 600;
 

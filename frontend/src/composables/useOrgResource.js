@@ -3,7 +3,7 @@
 // changed is dropped), with the loading and error state the screen shows where the data would
 // be, a load whenever the organisation becomes ready (and each time the kept-alive screen is
 // shown again), loads after typing stops, and numbered pages.
-import { ref, watch } from "vue";
+import { getCurrentScope, onScopeDispose, ref, watch } from "vue";
 import { onOrgReady, orgStore } from "../stores/org.js";
 import { createDebounce } from "./debounce.js";
 
@@ -151,6 +151,12 @@ export function useOrgResource(fetch, options = {}) {
   const search = createDebounce(firstPage, delay);
   if (options.watch) watch(options.watch, firstPage);
   if (options.debounce) watch(options.debounce, () => search.request());
+  // A screen that goes away leaves nothing waiting and takes no late answer.
+  if (getCurrentScope())
+    onScopeDispose(() => {
+      search.cancel();
+      newest.drop();
+    });
   // Shown again, the screen keeps its data while it reloads; another organisation's never shows.
   let org = orgStore.id;
   if (auto)

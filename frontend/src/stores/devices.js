@@ -2,7 +2,7 @@
 // chooses an organisation, the management screens when they load, and the shell's number
 // picker reads it with the inbox's chosen number. An answer for another organisation, or
 // one overtaken by a newer load, is dropped.
-import { reactive } from "vue";
+import { reactive, watch } from "vue";
 import { fetchDevices } from "../api/devices.js";
 import { newestOnly } from "../composables/useOrgResource.js";
 import { orgStore } from "./org.js";
@@ -11,6 +11,15 @@ import { orgStore } from "./org.js";
 export const devicesStore = reactive({ list: [], jid: "" });
 
 const newest = newestOnly();
+
+// Another organisation's numbers never show.
+watch(
+  () => orgStore.id,
+  () => {
+    newest.drop();
+    devicesStore.list = [];
+  },
+);
 
 /** Sets the list (the inbox's answer), dropping any load still on its way. */
 export function setDevices(list) {

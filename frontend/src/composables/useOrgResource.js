@@ -88,12 +88,15 @@ export function useOrgResource(fetch, options = {}) {
     shownKey = null;
   }
 
-  /** Loads the current page; a quiet load neither shows loading nor its failure. */
+  /**
+   * Loads the current page; a quiet load neither shows loading nor its failure. Resolves to
+   * true when its answer is the one shown.
+   */
   async function load({ quiet = false } = {}) {
     search.cancel();
     if (!when()) {
       clear();
-      return;
+      return false;
     }
     const still = newest.begin();
     const org = orgStore.id;
@@ -102,7 +105,7 @@ export function useOrgResource(fetch, options = {}) {
     if (!quiet) loading.value = true;
     try {
       const answer = await fetch({ page: page.value, perPage, current: data.value });
-      if (!mine()) return;
+      if (!mine()) return false;
       if (perPage) {
         data.value = answer?.data ?? [];
         meta.value = answer?.meta ?? null;
@@ -112,8 +115,9 @@ export function useOrgResource(fetch, options = {}) {
       shownKey = key;
       loaded.value = true;
       error.value = null;
+      return true;
     } catch (err) {
-      if (!mine() || quiet) return;
+      if (!mine() || quiet) return false;
       // Another page's, filter's or organisation's data would read as this one's.
       if (!keep || key !== shownKey) {
         data.value = blank();
@@ -124,6 +128,7 @@ export function useOrgResource(fetch, options = {}) {
       // A rejection without a reason is a failure all the same.
       error.value = err ?? "";
       onError?.(err);
+      return false;
     } finally {
       if (mine()) loading.value = false;
     }

@@ -10,7 +10,7 @@ import { navStore } from "../../stores/nav.js";
 import { applyChatChange, applyMessage } from "./chatUpdates.js";
 import { routeFrame } from "./frameRouting.js";
 import { deviceNotice, messageNotice, notifyAllowed } from "./notifications.js";
-import { quietAt } from "./quietHours.js";
+import { quietAt } from "../../stores/quietHours.js";
 import { recordViewer } from "./viewers.js";
 
 function ignore() {}

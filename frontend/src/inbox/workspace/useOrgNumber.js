@@ -2,9 +2,10 @@
 // ones at start), what comes with them (quick replies, labels, SLA, members) and the
 // permission test. Answers for a choice the user already left are dropped. `forgetNumber`
 // clears whatever belonged to the number left; `list`/`load` are the chat list's.
-import { ref } from "vue";
+import { ref, toRef, watch } from "vue";
 import { call } from "../../bridge.js";
 import { errorText } from "../../format/errorText.js";
+import { devicesStore, setChosenDevice, setDevices } from "../../stores/devices.js";
 import { setOrgs } from "../../stores/org.js";
 
 function ignore() {}
@@ -12,7 +13,9 @@ function ignore() {}
 export function useOrgNumber({ deviceJid, list, load, forgetNumber }) {
   const orgs = ref([]);
   const orgId = ref("");
-  const devices = ref([]);
+  // The numbers live in the shared store, where the shell's number picker reads them too.
+  const devices = toRef(devicesStore, "list");
+  watch(deviceJid, setChosenDevice, { immediate: true });
   const members = ref({});
   const quickReplies = ref([]);
   const labels = ref([]);
@@ -52,7 +55,7 @@ export function useOrgNumber({ deviceJid, list, load, forgetNumber }) {
       loadOrgExtras(mine);
       const found = (await call("Devices")) ?? [];
       if (mine !== orgSeq) return;
-      devices.value = found;
+      setDevices(found);
       if (found.length === 0) {
         deviceJid.value = "";
         list.error = "Belum ada nomor WhatsApp yang bisa kamu akses di organisasi ini.";

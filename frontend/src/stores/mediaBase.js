@@ -3,7 +3,7 @@
 // once per page; a failed lookup is asked again a little later (and on the next chat
 // opened), so a passing hiccup does not leave the players out for the page's life.
 import { ref } from "vue";
-import { call } from "../../bridge.js";
+import { call } from "../bridge.js";
 
 /** The address to put before a `media_url` for players; null until the host answered. */
 export const mediaBase = ref(null);

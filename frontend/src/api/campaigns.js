@@ -1,5 +1,5 @@
 // Broadcasts and stories of the organisation.
-import { buildUrl, callApi, callForm } from "./call.js";
+import { buildUrl, callApi, callForm, saveFrom } from "./call.js";
 import { seg } from "./id.js";
 
 export async function broadcasts() {
@@ -21,7 +21,16 @@ export function broadcastAction(id, action) {
 }
 
 /** @param {string | number} id */
-export const broadcastMediaPath = (id) => `/api/org/broadcasts/${id}/media`;
+export const broadcastMediaUrl = (id) => buildUrl(`/api/org/broadcasts/${id}/media`);
+
+/**
+ * Saves a broadcast's attachment where the user picks; false when they cancel.
+ * @param {string | number} id
+ * @param {string} fileName
+ */
+export function saveBroadcastMedia(id, fileName) {
+  return saveFrom(`/api/org/broadcasts/${id}/media`, {}, fileName);
+}
 
 /** @param {object} body */
 export function previewBroadcast(body) {

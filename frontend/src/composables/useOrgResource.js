@@ -34,6 +34,7 @@ export function newestOnly() {
  * @property {number} page the page asked for (1 without paging)
  * @property {number} perPage rows a page (0 without paging)
  * @property {T} current the data shown when this load started
+ * @property {boolean} quiet a background refresh (a poll), not one the user waits for
  */
 
 /**
@@ -49,7 +50,10 @@ export function newestOnly() {
  * @property {() => boolean} [when] loads only while true (a number is chosen); else data is reset
  * @property {boolean} [auto] load when the organisation is ready (default true)
  * @property {boolean} [keep] a failed reload of the shown query keeps its data (default true)
+ * @property {boolean} [append] later pages add to the shown rows ("Muat lagi"), so a page that
+ *   fails keeps them
  * @property {(err: unknown) => void} [onError] also told of a shown load's failure (a toast)
+ * @property {() => void} [after] called when any load ends, whatever came of it (a poll re-arms)
  */
 
 /**
@@ -59,7 +63,7 @@ export function newestOnly() {
  */
 export function useOrgResource(fetch, options = {}) {
   const { initial = null, delay = SEARCH_WAIT_MS, perPage = 0, auto = true, keep = true } = options;
-  const { onError } = options;
+  const { onError, after, append = false } = options;
   const when = options.when ?? (() => true);
   const blank = () => (Array.isArray(initial) ? [] : initial);
 
@@ -75,7 +79,7 @@ export function useOrgResource(fetch, options = {}) {
   // The query whose data is shown: a failed reload of it keeps the data.
   let shownKey = null;
   const keyNow = () =>
-    JSON.stringify([orgStore.id, options.watch?.(), options.debounce?.(), page.value]);
+    JSON.stringify([orgStore.id, options.watch?.(), options.debounce?.(), append || page.value]);
 
   function clear() {
     newest.drop();
@@ -104,7 +108,7 @@ export function useOrgResource(fetch, options = {}) {
     const key = keyNow();
     if (!quiet) loading.value = true;
     try {
-      const answer = await fetch({ page: page.value, perPage, current: data.value });
+      const answer = await fetch({ page: page.value, perPage, current: data.value, quiet });
       if (!mine()) return false;
       if (perPage) {
         data.value = answer?.data ?? [];
@@ -131,6 +135,7 @@ export function useOrgResource(fetch, options = {}) {
       return false;
     } finally {
       if (mine()) loading.value = false;
+      after?.();
     }
   }
 

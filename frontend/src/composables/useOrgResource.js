@@ -53,6 +53,8 @@ export function newestOnly() {
  * @property {boolean} [append] later pages add to the shown rows ("Muat lagi"), so a page that
  *   fails keeps them
  * @property {(err: unknown) => void} [onError] also told of a shown load's failure (a toast)
+ * @property {(data: T) => void} [shown] called in the same tick an answer is shown, before the
+ *   screen renders it (to keep a selection pointing at the same item)
  * @property {() => void} [after] called when any load ends, whatever came of it (a poll re-arms)
  */
 
@@ -63,7 +65,7 @@ export function newestOnly() {
  */
 export function useOrgResource(fetch, options = {}) {
   const { initial = null, delay = SEARCH_WAIT_MS, perPage = 0, auto = true, keep = true } = options;
-  const { onError, after, append = false } = options;
+  const { onError, after, shown, append = false } = options;
   const when = options.when ?? (() => true);
   const blank = () => (Array.isArray(initial) ? [] : initial);
 
@@ -119,6 +121,7 @@ export function useOrgResource(fetch, options = {}) {
       shownKey = key;
       loaded.value = true;
       error.value = null;
+      shown?.(data.value);
       return true;
     } catch (err) {
       if (!mine() || quiet) return false;

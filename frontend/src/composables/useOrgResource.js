@@ -12,14 +12,19 @@ export const SEARCH_WAIT_MS = 400;
 
 /**
  * Keeps only the newest of overlapping requests: `begin()` gives a check that stays true
- * until a later `begin()` or a `drop()`.
- * @returns {{ begin(): () => boolean, drop(): void }}
+ * until a later `begin()` or a `drop()`; `current()` the same check for the request now
+ * running, without starting another (a next page of it).
+ * @returns {{ begin(): () => boolean, current(): () => boolean, drop(): void }}
  */
 export function newestOnly() {
   let current = 0;
   return {
     begin() {
-      const mine = ++current;
+      current += 1;
+      return this.current();
+    },
+    current() {
+      const mine = current;
       return () => mine === current;
     },
     drop() {

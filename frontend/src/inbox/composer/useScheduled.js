@@ -9,6 +9,7 @@ import {
   toUtcIso,
   withScheduled,
 } from "./schedule.js";
+import { newestOnly } from "../../composables/useOrgResource.js";
 
 export function useScheduled({ thread, draft, attachments, sending }) {
   const openedAt = Date.now();
@@ -19,13 +20,13 @@ export function useScheduled({ thread, draft, attachments, sending }) {
   const disabled = computed(
     () => sending.value || draft.value.trim() === "" || attachments.value.length > 0,
   );
-  let seq = 0;
+  const reloads = newestOnly();
 
   async function reload() {
-    const mine = ++seq;
+    const still = reloads.begin();
     try {
       const answer = await call("Scheduled", thread.deviceJid, thread.chatJid);
-      if (mine === seq) list.value = pendingScheduled(answer);
+      if (still()) list.value = pendingScheduled(answer);
     } catch {
       // The list stays as it was.
     }

@@ -21,6 +21,7 @@ import {
 } from "./messages.js";
 import { HIGHLIGHT_MS, createFadingMark } from "./timers.js";
 import { insertNote, mergeNotes } from "./timeline.js";
+import { newestOnly } from "../../composables/useOrgResource.js";
 
 /**
  * scroller: see scroller.js. onOwnMessage: called for each own message that arrives (the
@@ -46,7 +47,7 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
     replyTo: null,
   });
   // Every newest or around load starts a new generation; answers of older ones are dropped.
-  let generation = 0;
+  const loads = newestOnly();
   let disposed = false;
   let lastLoad = null;
 
@@ -74,23 +75,23 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
   }
 
   async function load(fetchPage, settle, merge = withLocalMessages) {
-    const mine = ++generation;
+    const still = loads.begin();
     lastLoad = () => load(fetchPage, settle, merge);
     state.loading = true;
     state.error = "";
     state.failed = "";
     try {
       const [page, notes] = await Promise.all([fetchPage(), fetchNotes()]);
-      if (mine !== generation || disposed) return;
+      if (!still() || disposed) return;
       const fresh = oldestFirst(page).filter((m) => !isRetried(key, m.id));
       state.messages = merge(fresh, state.messages);
       state.notes = mergeNotes(state.notes, notes);
       state.newBelow = 0;
       settle(page ?? []);
     } catch (err) {
-      if (mine === generation && !disposed) state.failed = errorText(err);
+      if (still() && !disposed) state.failed = errorText(err);
     } finally {
-      if (mine === generation && !disposed) state.loading = false;
+      if (still() && !disposed) state.loading = false;
     }
   }
 
@@ -127,18 +128,18 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
     if (state.loading || state.loadingOlder || !state.hasOlder) return;
     const cursor = olderCursor(state.messages);
     if (!cursor) return;
-    const mine = generation;
+    const still = loads.current();
     state.loadingOlder = true;
     try {
       const page =
         (await call("Messages", deviceJid, chatJid, cursor.before, cursor.beforeId)) ?? [];
-      if (mine !== generation || disposed) return;
+      if (!still() || disposed) return;
       state.hasOlder = isFullPage(page);
       const held = new Set(state.messages.map((m) => m.id));
       const older = oldestFirst(page).filter((m) => !held.has(m.id) && !isRetried(key, m.id));
       await scroller.keepPosition(() => state.messages.unshift(...older));
     } catch (err) {
-      if (mine === generation) fail(err);
+      if (still()) fail(err);
     } finally {
       if (!disposed) state.loadingOlder = false;
     }

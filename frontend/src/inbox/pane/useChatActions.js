@@ -3,7 +3,7 @@
 // thread's error line.
 import { ref } from "vue";
 import { call } from "../../bridge.js";
-import { callApi } from "../../api/call.js";
+import { requestHistory } from "../../api/inbox.js";
 import { toast } from "../../stores/toast.js";
 
 export const RESYNC_RELOAD_MS = 8000;
@@ -38,9 +38,7 @@ export function useChatActions({ deviceJid, chatJid, chat, thread, update }) {
     if (resyncing.value) return;
     resyncing.value = true;
     try {
-      await callApi("POST", "/api/wa/chats/history", {
-        body: { device_jid: deviceJid, chat_jid: chatJid },
-      });
+      await requestHistory(deviceJid, chatJid);
       toast.ok("Diminta ke HP. Pesan yang terlewat akan muncul dalam beberapa detik.");
       resyncTimer = setTimeout(() => {
         resyncTimer = null;

@@ -8,6 +8,7 @@ import { call } from "../../bridge.js";
 import { errorText } from "../../format/errorText.js";
 import { chatFilter, pageHasMore } from "./chatTabs.js";
 import { createDebounce } from "../../composables/debounce.js";
+import { newestOnly } from "../../composables/useOrgResource.js";
 
 export const RELOAD_DELAY_MS = 600;
 
@@ -22,7 +23,7 @@ export function useChatList(deviceJid) {
     loaded: false,
     error: "",
   });
-  let seq = 0;
+  const loads = newestOnly();
   // Live changes made since the running from-start load was asked for.
   let replay = null;
 
@@ -30,10 +31,10 @@ export function useChatList(deviceJid) {
     const device = deviceJid.value;
     if (!device) return;
     if (fromStart) {
-      seq += 1;
+      loads.drop();
       replay = [];
     }
-    const mine = seq;
+    const still = loads.current();
     list.loading = true;
     try {
       const filter = chatFilter({
@@ -44,7 +45,7 @@ export function useChatList(deviceJid) {
         offset: fromStart ? 0 : list.chats.length,
       });
       const page = (await call("Chats", filter)) ?? [];
-      if (mine !== seq) return;
+      if (!still()) return;
       if (fromStart) {
         list.chats = page;
         list.loaded = true;
@@ -59,11 +60,11 @@ export function useChatList(deviceJid) {
       list.hasMore = pageHasMore(page);
       list.error = "";
     } catch (err) {
-      if (mine !== seq) return;
+      if (!still()) return;
       list.error = errorText(err);
       if (fromStart) replay = null;
     } finally {
-      if (mine === seq) list.loading = false;
+      if (still()) list.loading = false;
     }
   }
 
@@ -83,7 +84,7 @@ export function useChatList(deviceJid) {
 
   /** Forgets the list (another number or organisation) and any load still on its way. */
   function reset() {
-    seq += 1;
+    loads.drop();
     replay = null;
     reload.cancel();
     list.chats = [];

@@ -7,6 +7,7 @@ import { call } from "../../bridge.js";
 import { errorText } from "../../format/errorText.js";
 import { devicesStore, setChosenDevice, setDevices } from "../../stores/devices.js";
 import { setOrgs } from "../../stores/org.js";
+import { newestOnly } from "../../composables/useOrgResource.js";
 
 function ignore() {}
 
@@ -20,7 +21,7 @@ export function useOrgNumber({ deviceJid, list, load, forgetNumber }) {
   const quickReplies = ref([]);
   const labels = ref([]);
   const slaMinutes = ref(0);
-  let orgSeq = 0;
+  const orgChoices = newestOnly();
 
   /** The permission test of the current organisation (owners pass every test). */
   function can(key) {
@@ -30,12 +31,11 @@ export function useOrgNumber({ deviceJid, list, load, forgetNumber }) {
     return (org.permissions ?? []).includes(key);
   }
 
-  function loadOrgExtras(mine) {
+  function loadOrgExtras(still) {
     quickReplies.value = [];
     labels.value = [];
     list.label = "";
     slaMinutes.value = 0;
-    const still = () => mine === orgSeq;
     call("QuickReplies").then((l) => still() && (quickReplies.value = l ?? []), ignore);
     call("Labels").then((l) => still() && (labels.value = l ?? []), ignore);
     call("CSSettings").then(
@@ -45,16 +45,16 @@ export function useOrgNumber({ deviceJid, list, load, forgetNumber }) {
   }
 
   async function selectOrg(id, jid = "") {
-    const mine = ++orgSeq;
+    const still = orgChoices.begin();
     orgId.value = id;
     forgetNumber();
     try {
       await call("SelectOrg", id);
-      if (mine !== orgSeq) return;
+      if (!still()) return;
       setOrgs(orgs.value, id);
-      loadOrgExtras(mine);
+      loadOrgExtras(still);
       const found = (await call("Devices")) ?? [];
-      if (mine !== orgSeq) return;
+      if (!still()) return;
       setDevices(found);
       if (found.length === 0) {
         deviceJid.value = "";
@@ -63,7 +63,7 @@ export function useOrgNumber({ deviceJid, list, load, forgetNumber }) {
       }
       await selectDevice(found.some((d) => d.jid === jid) ? jid : found[0].jid);
     } catch (err) {
-      if (mine === orgSeq) list.error = errorText(err);
+      if (still()) list.error = errorText(err);
     }
   }
 

@@ -2,7 +2,6 @@
 
 export {
   NO_HOST,
-  call,
   onEvent,
   offEvents,
   platform,

@@ -1,7 +1,7 @@
 // Helpers over the host's generic call bridge (Call, CallForm, SaveFrom). The host allows
 // only service paths under "/api/" outside "/api/auth/" and rejects anything else.
 
-import { call } from "../bridge.js";
+import { host } from "../host.js";
 
 /**
  * A new text map from a query: null, undefined and "" are left out, booleans become
@@ -21,25 +21,25 @@ export function cleanQuery(query = {}) {
 /** Calls a service path; resolves to the answer's data, or null when it has none. */
 export async function callApi(method, path, { query, body } = {}) {
   const bodyText = body === null || body === undefined ? "" : JSON.stringify(body);
-  const page = await call("Call", method, path, cleanQuery(query), bodyText);
+  const page = await host.Call(method, path, cleanQuery(query), bodyText);
   return page?.data ?? null;
 }
 
 /** GETs one page of a paged list: data (an empty list when absent) and meta (or null). */
 export async function callPage(path, query) {
-  const page = await call("Call", "GET", path, cleanQuery(query), "");
+  const page = await host.Call("GET", path, cleanQuery(query), "");
   return { data: page?.data ?? [], meta: page?.meta ?? null };
 }
 
 /** Sends a multipart form; files maps field names to local paths. Resolves to data or null. */
 export async function callForm(method, path, fields = {}, files = {}) {
-  const page = await call("CallForm", method, path, cleanQuery(fields), files ?? {});
+  const page = await host.CallForm(method, path, cleanQuery(fields), files ?? {});
   return page?.data ?? null;
 }
 
 /** Downloads a service path into a file the user picks; false when they cancel. */
 export function saveFrom(path, query, fileName) {
-  return call("SaveFrom", path, cleanQuery(query), fileName);
+  return host.SaveFrom(path, cleanQuery(query), fileName);
 }
 
 /** The path with the cleaned query form-encoded after "?", or the path alone. */

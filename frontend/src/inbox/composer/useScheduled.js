@@ -1,6 +1,6 @@
 // The composer's scheduled texts: the chat's pending list, the form's time and submitting.
 import { computed, ref } from "vue";
-import { call } from "../../bridge.js";
+import { host } from "../../host.js";
 import {
   SCHEDULE_DEFAULT_MS,
   localInputValue,
@@ -25,7 +25,7 @@ export function useScheduled({ thread, draft, attachments, sending }) {
   async function reload() {
     const still = reloads.begin();
     try {
-      const answer = await call("Scheduled", thread.deviceJid, thread.chatJid);
+      const answer = await host.Scheduled(thread.deviceJid, thread.chatJid);
       if (still()) list.value = pendingScheduled(answer);
     } catch {
       // The list stays as it was.
@@ -43,7 +43,7 @@ export function useScheduled({ thread, draft, attachments, sending }) {
     const body = draft.value.trim();
     sending.value = true;
     try {
-      const entry = await call("Schedule", thread.deviceJid, thread.chatJid, body, sendAt);
+      const entry = await host.Schedule(thread.deviceJid, thread.chatJid, body, sendAt);
       if (entry) list.value = withScheduled(list.value, entry);
       // Typing done while the service answered stays.
       if (draft.value.trim() === body) draft.value = "";
@@ -57,7 +57,7 @@ export function useScheduled({ thread, draft, attachments, sending }) {
 
   async function cancel(entry) {
     try {
-      await call("CancelScheduled", entry.id);
+      await host.CancelScheduled(entry.id);
       list.value = list.value.filter((s) => s.id !== entry.id);
     } catch (err) {
       thread.fail(err);

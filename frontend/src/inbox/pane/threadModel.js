@@ -2,7 +2,7 @@
 // message, older pages), merging live news, stars, note deletion and the error line.
 // The pane creates it and hands it to the composer, which puts its own sends into it.
 import { reactive } from "vue";
-import { call } from "../../bridge.js";
+import { host } from "../../host.js";
 import { chatKey } from "../composer/drafts.js";
 import { heldNotes, heldOwn, isRetried } from "../composer/outbox.js";
 import { orgStore } from "../../stores/org.js";
@@ -55,7 +55,7 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
   const media = createMediaRefresh({
     needed: () => needsMediaRefresh(state.messages),
     refresh: async () => {
-      const page = await call("Messages", deviceJid, chatJid, "", "");
+      const page = await host.Messages(deviceJid, chatJid, "", "");
       if (!disposed) copyMissingMedia(state.messages, page);
     },
   });
@@ -68,7 +68,7 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
 
   async function fetchNotes() {
     try {
-      return (await call("Notes", deviceJid, chatJid)) ?? [];
+      return (await host.Notes(deviceJid, chatJid)) ?? [];
     } catch {
       return [];
     }
@@ -98,7 +98,7 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
   function loadNewest() {
     state.around = false;
     return load(
-      () => call("Messages", deviceJid, chatJid, "", ""),
+      () => host.Messages(deviceJid, chatJid, "", ""),
       (page) => {
         state.hasOlder = isFullPage(page);
         media.restart();
@@ -110,7 +110,7 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
 
   function loadAround(messageId) {
     return load(
-      () => call("MessagesAround", deviceJid, chatJid, messageId),
+      () => host.MessagesAround(deviceJid, chatJid, messageId),
       () => {
         state.hasOlder = true;
         state.around = true;
@@ -131,8 +131,7 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
     const still = loads.current();
     state.loadingOlder = true;
     try {
-      const page =
-        (await call("Messages", deviceJid, chatJid, cursor.before, cursor.beforeId)) ?? [];
+      const page = (await host.Messages(deviceJid, chatJid, cursor.before, cursor.beforeId)) ?? [];
       if (!still() || disposed) return;
       state.hasOlder = isFullPage(page);
       const held = new Set(state.messages.map((m) => m.id));
@@ -187,7 +186,7 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
   async function toggleStar(message) {
     const next = !message.starred;
     try {
-      await call("Star", message.id, next);
+      await host.Star(message.id, next);
       const held = state.messages.find((m) => m.id === message.id);
       if (held) held.starred = next;
     } catch (err) {
@@ -197,7 +196,7 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
 
   async function deleteNote(record) {
     try {
-      await call("DeleteNote", record.id);
+      await host.DeleteNote(record.id);
       state.notes = state.notes.filter((n) => n.id !== record.id);
     } catch (err) {
       fail(err);

@@ -4,7 +4,7 @@
 // current number and view, so an empty list means no chats rather than none yet. Changes from live frames go through `live`: while a
 // from-start load is out they are applied again on top of its answer, which may predate them.
 import { reactive } from "vue";
-import { call } from "../../bridge.js";
+import { host } from "../../host.js";
 import { errorText } from "../../format/errorText.js";
 import { chatFilter, pageHasMore } from "./chatTabs.js";
 import { createDebounce } from "../../composables/debounce.js";
@@ -44,7 +44,7 @@ export function useChatList(deviceJid) {
         oldestFirst: list.oldestFirst,
         offset: fromStart ? 0 : list.chats.length,
       });
-      const page = (await call("Chats", filter)) ?? [];
+      const page = (await host.Chats(filter)) ?? [];
       if (!still()) return;
       if (fromStart) {
         list.chats = page;

@@ -4,7 +4,7 @@
 // number states to the number list. Incoming messages the user is not looking at raise a
 // desktop notification (and the chime). The inbox counts as looked at only while its
 // section is shown and the window has focus.
-import { call } from "../../bridge.js";
+import { host } from "../../host.js";
 import { playChime } from "../../format/chime.js";
 import { navStore } from "../../stores/nav.js";
 import { applyChatChange, applyMessage } from "./chatUpdates.js";
@@ -25,7 +25,7 @@ export function useLiveFrames({ chats, open, deviceJid, devices, pane, prefs, me
   function raise(jid, title, body) {
     // Do not disturb: nothing pops up or rings; the counts and the title go on as ever.
     if (quietAt(prefs)) return;
-    call("Notify", jid, title, body).catch(ignore);
+    host.Notify(jid, title, body).catch(ignore);
     if (prefs.sound) playChime();
   }
 
@@ -44,7 +44,7 @@ export function useLiveFrames({ chats, open, deviceJid, devices, pane, prefs, me
       plan ??= applied;
     });
     if (plan.chat) chatsChanged();
-    if (plan.markRead) call("MarkRead", deviceJid.value, message.chat_jid).catch(ignore);
+    if (plan.markRead) host.MarkRead(deviceJid.value, message.chat_jid).catch(ignore);
     if (plan.reload) requestReload();
     pane.value?.onMessage(message);
     if (plan.alert && notifyAllowed(prefs, plan.chat, me.value)) {

@@ -3,7 +3,7 @@
 // permission test. Answers for a choice the user already left are dropped. `forgetNumber`
 // clears whatever belonged to the number left; `list`/`load` are the chat list's.
 import { ref, toRef, watch } from "vue";
-import { call } from "../../bridge.js";
+import { host } from "../../host.js";
 import { errorText } from "../../format/errorText.js";
 import { devicesStore, setChosenDevice, setDevices } from "../../stores/devices.js";
 import { setOrgs } from "../../stores/org.js";
@@ -36,12 +36,11 @@ export function useOrgNumber({ deviceJid, list, load, forgetNumber }) {
     labels.value = [];
     list.label = "";
     slaMinutes.value = 0;
-    call("QuickReplies").then((l) => still() && (quickReplies.value = l ?? []), ignore);
-    call("Labels").then((l) => still() && (labels.value = l ?? []), ignore);
-    call("CSSettings").then(
-      (s) => still() && (slaMinutes.value = Number(s?.sla_minutes) || 0),
-      ignore,
-    );
+    host.QuickReplies().then((l) => still() && (quickReplies.value = l ?? []), ignore);
+    host.Labels().then((l) => still() && (labels.value = l ?? []), ignore);
+    host
+      .CSSettings()
+      .then((s) => still() && (slaMinutes.value = Number(s?.sla_minutes) || 0), ignore);
   }
 
   async function selectOrg(id, jid = "") {
@@ -49,11 +48,11 @@ export function useOrgNumber({ deviceJid, list, load, forgetNumber }) {
     orgId.value = id;
     forgetNumber();
     try {
-      await call("SelectOrg", id);
+      await host.SelectOrg(id);
       if (!still()) return;
       setOrgs(orgs.value, id);
       loadOrgExtras(still);
-      const found = (await call("Devices")) ?? [];
+      const found = (await host.Devices()) ?? [];
       if (!still()) return;
       setDevices(found);
       if (found.length === 0) {
@@ -71,9 +70,9 @@ export function useOrgNumber({ deviceJid, list, load, forgetNumber }) {
     deviceJid.value = jid;
     forgetNumber();
     members.value = {};
-    await call("SelectDevice", jid).catch(ignore);
+    await host.SelectDevice(jid).catch(ignore);
     if (deviceJid.value !== jid) return;
-    call("Members", jid).then((found) => {
+    host.Members(jid).then((found) => {
       if (deviceJid.value !== jid) return;
       members.value = Object.fromEntries(
         (found ?? []).map((m) => [String(m.user_id), m.name || m.email || ""]),
@@ -85,7 +84,7 @@ export function useOrgNumber({ deviceJid, list, load, forgetNumber }) {
   /** The remembered organisation and number ({ org_id, device_jid }), else the first ones. */
   async function loadOrgs(settings) {
     try {
-      orgs.value = (await call("Orgs")) ?? [];
+      orgs.value = (await host.Orgs()) ?? [];
       if (orgs.value.length === 0) {
         list.error = "Akun ini belum tergabung di organisasi mana pun.";
         return;

@@ -30,7 +30,7 @@ import { call } from "./bridge.js";
  * @property {number} [offset]
  */
 
-/** @typedef {{data: unknown, meta: unknown}} CallAnswer the service's `payload` */
+/** @typedef {{data: any, meta: any}} CallAnswer the service's `payload` */
 /** @typedef {{enabled: boolean, online: boolean, id: string}} RelayState */
 /** @typedef {{name: string, size: number, mime?: string}} FileInfo */
 /** @typedef {{version: string, url?: string} | null} UpdateOffer */
@@ -202,15 +202,16 @@ export const methods = Object.freeze(Object.keys(host));
 
 /**
  * The events the host sends to the page, with their payloads.
- * @typedef {object} HostEvents
- * @property {string} ["auth:expired"] the reason
- * @property {string} ["notify:open"] the clicked notification's tag
- * @property {{kind: string, [record: string]: unknown}} frame a live inbox frame
- * @property {boolean} live whether the live feeds are connected
- * @property {{event?: string, message?: object, title?: string, body?: string, data?: object}} notif
- * @property {RelayState} relay
- * @property {UpdateOffer} update
- * @property {string[]} ["files:drop"] dropped local paths
+ * @typedef {{
+ *   "auth:expired": string,
+ *   "notify:open": string,
+ *   frame: {kind: string, [record: string]: unknown},
+ *   live: boolean,
+ *   notif: {event?: string, message?: object, title?: string, body?: string, data?: object},
+ *   relay: RelayState,
+ *   update: UpdateOffer,
+ *   "files:drop": string[],
+ * }} HostEvents
  */
 
 /** @type {readonly (keyof HostEvents)[]} */

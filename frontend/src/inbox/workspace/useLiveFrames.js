@@ -30,6 +30,7 @@ export function useLiveFrames({ chats, open, deviceJid, devices, pane, prefs, me
   }
 
   function onMessage(message, frameChatName) {
+    /** @type {any} */
     let plan = null;
     liveChange(() => {
       const applied = applyMessage({

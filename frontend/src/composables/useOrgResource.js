@@ -58,8 +58,9 @@ export function newestOnly() {
  * @property {boolean} [append] later pages add to the shown rows ("Muat lagi"), so a page that
  *   fails keeps them
  * @property {(err: unknown) => void} [onError] also told of a shown load's failure (a toast)
- * @property {(data: T) => void} [shown] called in the same tick an answer is shown, before the
- *   screen renders it (to keep a selection pointing at the same item)
+ * @property {(answer: any) => T} [select] the part of an answer that is the data (without paging)
+ * @property {(data: T, answer: any) => void} [shown] called in the same tick an answer is shown,
+ *   before the screen renders it (to keep a selection pointing at the same item)
  * @property {() => void} [after] called when any load ends, whatever came of it (a poll re-arms)
  */
 
@@ -70,7 +71,7 @@ export function newestOnly() {
  */
 export function useOrgResource(fetch, options = {}) {
   const { initial = null, delay = SEARCH_WAIT_MS, perPage = 0, auto = true, keep = true } = options;
-  const { onError, after, shown, append = false } = options;
+  const { onError, after, shown, select, append = false } = options;
   const when = options.when ?? (() => true);
   const blank = () => (Array.isArray(initial) ? [] : initial);
 
@@ -121,12 +122,12 @@ export function useOrgResource(fetch, options = {}) {
         data.value = answer?.data ?? [];
         meta.value = answer?.meta ?? null;
       } else {
-        data.value = answer ?? blank();
+        data.value = (select ? select(answer) : answer) ?? blank();
       }
       shownKey = key;
       loaded.value = true;
       error.value = null;
-      shown?.(data.value);
+      shown?.(data.value, answer);
       return true;
     } catch (err) {
       if (!mine() || quiet) return false;

@@ -8,64 +8,66 @@ import { host } from "../../host.js";
 import { errorText } from "../../format/errorText.js";
 import { chatFilter, pageHasMore } from "./chatTabs.js";
 import { createDebounce } from "../../composables/debounce.js";
-import { newestOnly } from "../../composables/useOrgResource.js";
+import { useOrgResource } from "../../composables/useOrgResource.js";
 
 export const RELOAD_DELAY_MS = 600;
 
 export function useChatList(deviceJid) {
+  // Live changes made since the running from-start load was asked for.
+  let replay = null;
+  // Page 1 is a load from the start; a later page continues after the chats shown.
+  const chats = useOrgResource(
+    async ({ page }) => {
+      const more = page > 1;
+      const filter = chatFilter({
+        deviceJid: deviceJid.value,
+        tab: list.tab,
+        label: list.label,
+        oldestFirst: list.oldestFirst,
+        offset: more ? list.chats.length : 0,
+      });
+      const found = (await host.Chats(filter)) ?? [];
+      return { found, more };
+    },
+    {
+      initial: [],
+      auto: false,
+      append: true,
+      select: ({ found, more }) => {
+        if (!more) return found;
+        // A chat that moved up between two pages would come twice.
+        const known = new Set(list.chats.map((c) => c.chat_jid));
+        return [...list.chats, ...found.filter((c) => !known.has(c.chat_jid))];
+      },
+      onError: (err) => {
+        list.error = errorText(err);
+        if (chats.page.value === 1) replay = null;
+      },
+      shown: (_, { found, more }) => {
+        list.hasMore = pageHasMore(found);
+        list.error = "";
+        if (more) return;
+        const changes = replay ?? [];
+        replay = null;
+        for (const change of changes) change();
+      },
+    },
+  );
   const list = reactive({
-    chats: [],
+    chats: chats.data,
     tab: "open",
     label: "",
     oldestFirst: false,
     hasMore: false,
-    loading: false,
-    loaded: false,
+    loading: chats.loading,
+    loaded: chats.loaded,
     error: "",
   });
-  const loads = newestOnly();
-  // Live changes made since the running from-start load was asked for.
-  let replay = null;
 
-  async function load(fromStart = true) {
-    const device = deviceJid.value;
-    if (!device) return;
-    if (fromStart) {
-      loads.drop();
-      replay = [];
-    }
-    const still = loads.current();
-    list.loading = true;
-    try {
-      const filter = chatFilter({
-        deviceJid: device,
-        tab: list.tab,
-        label: list.label,
-        oldestFirst: list.oldestFirst,
-        offset: fromStart ? 0 : list.chats.length,
-      });
-      const page = (await host.Chats(filter)) ?? [];
-      if (!still()) return;
-      if (fromStart) {
-        list.chats = page;
-        list.loaded = true;
-        const changes = replay ?? [];
-        replay = null;
-        for (const change of changes) change();
-      } else {
-        // A chat that moved up between two pages would come twice.
-        const known = new Set(list.chats.map((c) => c.chat_jid));
-        list.chats.push(...page.filter((c) => !known.has(c.chat_jid)));
-      }
-      list.hasMore = pageHasMore(page);
-      list.error = "";
-    } catch (err) {
-      if (!still()) return;
-      list.error = errorText(err);
-      if (fromStart) replay = null;
-    } finally {
-      if (still()) list.loading = false;
-    }
+  function load(fromStart = true) {
+    if (!deviceJid.value) return Promise.resolve();
+    if (fromStart) replay = [];
+    return chats.goPage(fromStart ? 1 : chats.page.value + 1);
   }
 
   /** Makes a live change now, and again after the answer of a from-start load now out. */
@@ -84,13 +86,10 @@ export function useChatList(deviceJid) {
 
   /** Forgets the list (another number or organisation) and any load still on its way. */
   function reset() {
-    loads.drop();
+    chats.clear();
     replay = null;
     reload.cancel();
-    list.chats = [];
     list.hasMore = false;
-    list.loading = false;
-    list.loaded = false;
   }
 
   return {

@@ -304,6 +304,13 @@ describe("TeamSection and the organisation", () => {
   });
 });
 
+// Answers in turn; a text is a failure with that reason.
+const inTurn = (answers) => () => {
+  const next = answers.shift();
+  if (typeof next === "string") throw next;
+  return next;
+};
+
 describe("TeamSection loading and failures", () => {
   it("says it is loading a thread, and the thread list, until their answers come", async () => {
     let releaseThreads;
@@ -326,13 +333,11 @@ describe("TeamSection loading and failures", () => {
   });
 
   it("a thread that cannot be loaded says so instead of reading as empty, and Coba lagi loads it", async () => {
-    const answers = ["Layanan sedang gangguan", [msg({ body: "akhirnya" })]];
     const { calls } = await mountTeam({
-      "GET /api/org/team-chat/messages": () => {
-        const next = answers.shift();
-        if (typeof next === "string") throw next;
-        return next;
-      },
+      "GET /api/org/team-chat/messages": inTurn([
+        "Layanan sedang gangguan",
+        [msg({ body: "akhirnya" })],
+      ]),
     });
     await threadButton("Dimas").trigger("click");
     await flushPromises();
@@ -352,13 +357,8 @@ describe("TeamSection loading and failures", () => {
 
   it("keeps the shown messages when older ones cannot be loaded", async () => {
     const full = Array.from({ length: 50 }, (_, i) => msg({ body: `m${i}` }));
-    const answers = [full, "Layanan sedang gangguan"];
     await mountTeam({
-      "GET /api/org/team-chat/messages": () => {
-        const next = answers.shift();
-        if (typeof next === "string") throw next;
-        return next;
-      },
+      "GET /api/org/team-chat/messages": inTurn([full, "Layanan sedang gangguan"]),
     });
     await threadButton("Dimas").trigger("click");
     await flushPromises();

@@ -45,7 +45,7 @@ export {
   notifBody,
   notifTarget,
 } from "./format/notif.js";
-export { playChime } from "./format/chime.js";
+export { playChime } from "./components/chime.js";
 export {
   CHART_GREEN,
   formatNumber,

@@ -5,7 +5,7 @@
 // desktop notification (and the chime). The inbox counts as looked at only while its
 // section is shown and the window has focus.
 import { host } from "../../host.js";
-import { playChime } from "../../format/chime.js";
+import { playChime } from "../../components/chime.js";
 import { navStore } from "../../stores/nav.js";
 import { applyChatChange, applyMessage } from "./chatUpdates.js";
 import { routeFrame } from "./frameRouting.js";

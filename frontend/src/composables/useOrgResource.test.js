@@ -120,4 +120,22 @@ describe("useOrgResource", () => {
     expect(fetch).toHaveBeenCalledTimes(1);
     expect(r.data.value).toEqual([]);
   });
+
+  it("a poll's quiet failure leaves the shown state alone; a failed next page keeps the rows", async () => {
+    orgStore.id = "o1";
+    const answers = [["a"], "down", "down"];
+    const fetch = vi.fn(async ({ page, current }) => {
+      const next = answers.shift();
+      if (typeof next === "string") throw next;
+      return page > 1 ? [...current, ...next] : next;
+    });
+    const r = start(fetch, { initial: [], append: true });
+    await settle();
+    const quiet = r.load({ quiet: true });
+    expect(r.loading.value).toBe(false);
+    await quiet;
+    expect([r.data.value, r.error.value]).toEqual([["a"], null]);
+    await r.goPage(2);
+    expect([r.data.value, r.error.value]).toEqual([["a"], "down"]);
+  });
 });

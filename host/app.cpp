@@ -57,7 +57,7 @@ App::App(AppConfig config)
   exposeMethods();
   traceStartup("methods exposed");
   try {
-    mediaEndpoint_ = std::make_unique<platform::glib::MediaEndpoint>(
+    mediaEndpoint_ = std::make_unique<platform::loopback::MediaEndpoint>(
         [this](const platform::WebRequest& r, platform::ResponseWriter& out) {
           media_.serve(r, out);
         });

@@ -16,14 +16,14 @@
 #include "host/files/handed_out.h"
 #include "host/files/staging.h"
 #include "host/settings.h"
-#include "host/tray.h"
+#include "host/tray_menu.h"
 #include "host/update/updater.h"
 #include "host/worker_pool.h"
 #include "live/desktop_alerts.h"
 #include "live/live_feeds.h"
 #include "platform/autostart.h"
-#include "platform/glib/media_endpoint.h"
 #include "platform/launcher.h"
+#include "platform/loopback/media_endpoint.h"
 #include "platform/notifier.h"
 #include "platform/secret_store.h"
 #include "platform/shell.h"
@@ -147,7 +147,7 @@ class App {
   files::StagingFolder staging_;
   service::MediaProxy media_{api_};
   // Video and audio play from here (the web view's players cannot read the page's own scheme).
-  std::unique_ptr<platform::glib::MediaEndpoint> mediaEndpoint_;
+  std::unique_ptr<platform::loopback::MediaEndpoint> mediaEndpoint_;
   std::optional<live::DesktopAlerts> alerts_;
   TrayController tray_;
   std::optional<update::Updater> updater_;

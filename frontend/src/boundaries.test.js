@@ -45,7 +45,7 @@ function sectionMayImport(file, target) {
   const parts = target.split("/");
   if (SHARED.includes(parts[0])) return true;
   if (parts[0] !== "sections") return false;
-  // The section screens and the helpers all sections share (orgBound.js) sit at the top.
+  // The section screens sit at the top of sections/; each one's parts in its own folder.
   return parts.length === 2 || parts[1] === ownFolder(file);
 }
 

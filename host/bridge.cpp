@@ -13,7 +13,17 @@ constexpr const char* kClosing = "aplikasi sedang ditutup";
 }  // namespace
 
 void Bridge::expose(std::string name, Method method, Lane lane) {
-  methods_.insert_or_assign(std::move(name), Entry{std::move(method), lane});
+  methods_.insert_or_assign(std::move(name), Entry{std::move(method), lane, std::nullopt});
+}
+
+void Bridge::expose(std::string name, TypedMethod method, Lane lane) {
+  methods_.insert_or_assign(std::move(name), Entry{std::move(method.method), lane, method.arity});
+}
+
+std::optional<std::size_t> Bridge::arity(std::string_view name) const {
+  auto it = methods_.find(name);
+  if (it == methods_.end()) return std::nullopt;
+  return it->second.arity;
 }
 
 std::vector<std::string> Bridge::names() const {

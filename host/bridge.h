@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,8 @@ namespace pelaso {
 // for the user, so an open dialog holds no worker.
 enum class Lane { network, quick, dialog };
 
+struct TypedMethod;
+
 class Bridge {
  public:
   // args is always an array. Returns the result as JSON text ("null" for none).
@@ -38,6 +41,8 @@ class Bridge {
 
   // Registers a method; call before the page can call (not thread-safe against dispatch).
   void expose(std::string name, Method method, Lane lane = Lane::network);
+  // The same for a method that says how many positional arguments it reads (typedMethod's).
+  void expose(std::string name, TypedMethod method, Lane lane = Lane::network);
 
   // Answers a page call on a worker thread of the method's lane. Malformed messages and unknown
   // methods are rejected, never dropped. Called on the shell's thread; returns at once.
@@ -52,11 +57,15 @@ class Bridge {
   bool close(std::chrono::steady_clock::time_point deadline);
 
   std::vector<std::string> names() const;
+  // How many positional arguments a method reads at most; nullopt for a method that did not
+  // say, or an unknown one.
+  std::optional<std::size_t> arity(std::string_view name) const;
 
  private:
   struct Entry {
     Method method;
     Lane lane = Lane::network;
+    std::optional<std::size_t> arity;
   };
   platform::CallResult answer(const nlohmann::json& parsed) const;
   void finished();
@@ -70,6 +79,12 @@ class Bridge {
   // Last: their threads end before the methods they run go away.
   WorkerPool quick_{2};
   platform::WorkerSet dialogs_;
+};
+
+// A page method with the number of positional arguments it reads at most.
+struct TypedMethod {
+  Bridge::Method method;
+  std::size_t arity = 0;
 };
 
 // Reads positional argument `index` of `method` as T; throws pelaso::Error naming the argument

@@ -49,10 +49,11 @@ std::string callTyped(const Fn& fn, const nlohmann::json& args, const std::strin
 // A method whose positional arguments convert to Args...: a void result answers null, a
 // std::string result is JSON text as it stands, anything else is encoded as JSON.
 template <class... Args, class Fn>
-std::function<std::string(const nlohmann::json&)> typedMethod(std::string name, Fn fn) {
-  return [name = std::move(name), fn = std::move(fn)](const nlohmann::json& args) {
-    return detail::callTyped<Args...>(fn, args, name, std::index_sequence_for<Args...>{});
-  };
+TypedMethod typedMethod(std::string name, Fn fn) {
+  return {[name = std::move(name), fn = std::move(fn)](const nlohmann::json& args) {
+            return detail::callTyped<Args...>(fn, args, name, std::index_sequence_for<Args...>{});
+          },
+          sizeof...(Args)};
 }
 
 }  // namespace pelaso

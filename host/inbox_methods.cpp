@@ -64,11 +64,16 @@ void exposeConversation(Bridge& bridge, service::Client& api) {
   bridge.expose("Star", typedMethod<Text, bool>("Star", [&api](const Text& id, bool starred) {
                   inbox::star(api, id, starred);
                 }));
-  bridge.expose("SendText", [&api](const Json& args) {
-    const auto text = [&args](std::size_t i) { return argument<Text>(args, i, "SendText"); };
-    return inbox::sendText(api, text(0), text(1), text(2), text(3),
-                           optionalTexts(args, 4, "SendText"));
-  });
+  // The mentioned JIDs (the fifth argument) may be left out.
+  bridge.expose("SendText", TypedMethod{[&api](const Json& args) {
+                                          const auto text = [&args](std::size_t i) {
+                                            return argument<Text>(args, i, "SendText");
+                                          };
+                                          return inbox::sendText(
+                                              api, text(0), text(1), text(2), text(3),
+                                              optionalTexts(args, 4, "SendText"));
+                                        },
+                                        5});
   bridge.expose("MarkRead",
                 typedMethod<Text, Text>("MarkRead", [&api](const Text& device, const Text& chat) {
                   inbox::markRead(api, device, chat);
@@ -95,11 +100,13 @@ void exposeChatActions(Bridge& bridge, service::Client& api) {
                     "SetPinned", [&api](const Text& device, const Text& chat, bool pinned) {
                       return inbox::setPinned(api, device, chat, pinned);
                     }));
-  bridge.expose("SetLabels", [&api](const Json& args) {
-    return inbox::setLabels(api, argument<Text>(args, 0, "SetLabels"),
-                            argument<Text>(args, 1, "SetLabels"),
-                            optionalTexts(args, 2, "SetLabels"));
-  });
+  bridge.expose("SetLabels", TypedMethod{[&api](const Json& args) {
+                                           return inbox::setLabels(
+                                               api, argument<Text>(args, 0, "SetLabels"),
+                                               argument<Text>(args, 1, "SetLabels"),
+                                               optionalTexts(args, 2, "SetLabels"));
+                                         },
+                                         3});
   bridge.expose("Assign",
                 typedMethod<Text, Text, Text>(
                     "Assign", [&api](const Text& device, const Text& chat, const Text& assignee) {

@@ -27,7 +27,7 @@ step() {
 }
 
 step "simulator" bash -c "cd '$top/sim' && npm test --silent"
-step "page" bash -c "cd '$top/frontend' && npm test --silent"
+step "page" bash -c "cd '$top/frontend' && npm run typecheck --silent && npm test --silent"
 step "end-to-end" "$top/scripts/desktop-session.sh" bash -c "cd '$top/e2e' && npm test --silent"
 # The parsers' fuzz targets, each for 20 s over its corpus: a regression check.
 step "fuzz" "$top/scripts/fuzz.sh" 20

@@ -143,6 +143,7 @@ const NOT_SENT_TAG = "unsent|";
 // always get an Error whose message is the host's text, and `notSent` true when the host
 // said the request never left.
 function toError(reason) {
+  /** @type {Error & {notSent?: boolean}} */
   let err;
   if (reason instanceof Error) err = reason;
   else if (typeof reason?.message === "string") err = new Error(reason.message);
@@ -241,7 +242,7 @@ export async function setClipboardText(text) {
   area.setAttribute("readonly", "");
   area.style.cssText = "position:fixed;top:0;left:0;width:1px;height:1px;opacity:0";
   document.body.appendChild(area);
-  const focused = document.activeElement;
+  const focused = /** @type {HTMLElement | null} */ (document.activeElement);
   try {
     area.focus();
     area.select();

@@ -2,7 +2,6 @@
 
 export {
   NO_HOST,
-  call,
   onEvent,
   offEvents,
   platform,
@@ -26,6 +25,8 @@ export { toastList, toast, OK_TOAST_MS, ERROR_TOAST_MS } from "./stores/toast.js
 export { loadPrefs, savePrefs, PREFS_KEY } from "./stores/prefs.js";
 export { themeStore, THEME_LABELS, THEME_KEY } from "./stores/theme.js";
 export { copyText } from "./components/copyText.js";
+export { devicesStore, loadDevices, listDevices } from "./stores/devices.js";
+export { saveCsv } from "./api/files.js";
 export {
   AVATAR_COLORS,
   phoneFromJid,
@@ -44,17 +45,15 @@ export {
   notifBody,
   notifTarget,
 } from "./format/notif.js";
-export { playChime } from "./format/chime.js";
+export { playChime } from "./components/chime.js";
 export {
   CHART_GREEN,
   formatNumber,
   formatPercent,
   formatDuration,
-  listDevices,
   deviceName,
   csvCell,
   toCsv,
-  saveCsv,
   hourLabel,
   dateTimeLabel,
 } from "./format/report.js";

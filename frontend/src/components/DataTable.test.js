@@ -58,6 +58,15 @@ describe("DataTable", () => {
     expect(wrapper.find("[role=status]").text()).toBe("Memuat…");
   });
 
+  test('the failed row offers "Coba lagi" only to a screen that listens for retry', async () => {
+    let retried = 0;
+    table({ rows: [], error: "Server sibuk", onRetry: () => (retried += 1) });
+    await wrapper.find("tbody button").trigger("click");
+    expect(retried).toBe(1);
+    table({ rows: [], error: "Server sibuk" });
+    expect(wrapper.find("tbody button").exists()).toBe(false);
+  });
+
   test("dims the rows while reloading and puts the pager below the table", () => {
     table({ rows: ROWS, dim: true }, { pager: () => h("nav", { class: "pg" }, "1–2 dari 2") });
     expect(wrapper.find(".table-wrap").classes()).toContain("dim");

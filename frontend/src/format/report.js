@@ -1,7 +1,4 @@
-// Numbers, durations, CSV files and time buckets of the reports and home screens.
-import { callApi } from "../api/call.js";
-import { call } from "../bridge.js";
-import { toast } from "../stores/toast.js";
+// Numbers, durations, CSV text and time buckets of the reports and home screens.
 
 export const CHART_GREEN = "#16a34a";
 
@@ -35,15 +32,6 @@ export function formatDuration(seconds) {
   return `${Math.floor(h / 24)} hari ${h % 24} jam`;
 }
 
-/** The organisation's WhatsApp numbers; an empty list when they cannot be had. */
-export async function listDevices() {
-  try {
-    return (await callApi("GET", "/api/wa/devices")) ?? [];
-  } catch {
-    return [];
-  }
-}
-
 export function deviceName(device) {
   const jid = device?.jid ?? "";
   return device?.name || device?.push_name || jid.split("@")[0] || jid;
@@ -61,15 +49,6 @@ export function csvCell(value) {
 
 export function toCsv(rows) {
   return rows.map((row) => row.map(csvCell).join(",")).join("\r\n");
-}
-
-/** Asks where to save the rows as CSV (with a byte-order mark, so spreadsheets read UTF-8). */
-export async function saveCsv(fileName, rows) {
-  try {
-    if (await call("SaveText", fileName, `\uFEFF${toCsv(rows)}`)) toast.ok("CSV disimpan");
-  } catch (err) {
-    toast.error(err);
-  }
 }
 
 // "2025-03-05 14" is an hour in UTC; "2025-03-05" a whole day.

@@ -1,5 +1,4 @@
-import { afterEach, describe, expect, it } from "vitest";
-import { installFakeHost, removeFakeHost } from "../testing/fakeHost.js";
+import { describe, expect, it } from "vitest";
 import {
   csvCell,
   dateTimeLabel,
@@ -10,8 +9,6 @@ import {
   hourLabel,
   toCsv,
 } from "./report.js";
-
-afterEach(removeFakeHost);
 
 it.each([
   [1234567, "1.234.567"],
@@ -86,41 +83,4 @@ it.each([
   [{ jid: "@x" }, "@x"],
 ])("deviceName(%j) is %j", (device, expected) => {
   expect(deviceName(device)).toBe(expected);
-});
-
-describe("host-backed helpers", () => {
-  it("listDevices answers the devices, or an empty list on no data or an error", async () => {
-    const answers = [{ data: [{ jid: "628@s.whatsapp.net" }] }, { data: null }, "gagal"];
-    const host = installFakeHost({
-      Call: () => {
-        const next = answers.shift();
-        if (typeof next === "string") throw next;
-        return next;
-      },
-    });
-    const { listDevices } = await import("./report.js");
-    expect(await listDevices()).toEqual([{ jid: "628@s.whatsapp.net" }]);
-    expect(await listDevices()).toEqual([]);
-    expect(await listDevices()).toEqual([]);
-    expect(host.calls[0].args).toEqual(["GET", "/api/wa/devices", {}, ""]);
-  });
-
-  it.each([
-    ["written", () => true, [{ kind: "ok", text: "CSV disimpan" }]],
-    ["cancelled", () => false, []],
-    [
-      "failing",
-      () => {
-        throw "disk penuh";
-      },
-      [{ kind: "error", text: "disk penuh" }],
-    ],
-  ])("saveCsv when the file is %s", async (_, SaveText, toasts) => {
-    const host = installFakeHost({ SaveText });
-    const { saveCsv } = await import("./report.js");
-    const { toastList } = await import("../stores/toast.js");
-    await saveCsv("laporan.csv", [["a", "=b"]]);
-    expect(host.calls[0].args).toEqual(["laporan.csv", "\uFEFFa,'=b"]);
-    expect(toastList.map(({ kind, text }) => ({ kind, text }))).toEqual(toasts);
-  });
 });

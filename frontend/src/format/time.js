@@ -50,7 +50,7 @@ export function listTime(time, now = new Date()) {
   if (!date) return "";
   if (isSameDay(date, now)) return clock.format(date);
   if (isSameDay(date, dayBefore(now))) return "Kemarin";
-  if (now - date < 6 * DAY_MS) return weekday.format(date);
+  if (now.getTime() - date.getTime() < 6 * DAY_MS) return weekday.format(date);
   return shortDate.format(date);
 }
 

@@ -1,5 +1,6 @@
 import { reactive } from "vue";
-import { call, onEvent } from "../bridge.js";
+import { onEvent } from "../bridge.js";
+import { host } from "../host.js";
 
 /** Whether this PC relays WhatsApp connections, whether it is online, and its identity. */
 export const relayStore = reactive({ enabled: false, online: false, id: "", label: "" });
@@ -23,13 +24,13 @@ export function startRelayWatch() {
   onEvent("relay", (online) => {
     relayStore.online = Boolean(online);
   });
-  watching = call("RelayState").then(apply, () => {});
+  watching = host.RelayState().then(apply, () => {});
   return watching;
 }
 
 /** Turns relaying on or off; resolves to the new state, rejects with the host's error. */
 export async function setRelayEnabled(on) {
-  const state = await call("SetRelay", Boolean(on));
+  const state = await host.SetRelay(Boolean(on));
   apply(state);
   return state;
 }

@@ -12,7 +12,7 @@
 // and then every 30 seconds. Anything that may have reached the service (a time-out, a cut
 // answer, a service error) fails as before and is sent again only by hand ("Ulangi").
 import { reactive, ref } from "vue";
-import { call } from "../../bridge.js";
+import { host } from "../../host.js";
 import { errorText } from "../../format/errorText.js";
 import { connection } from "../../stores/connection.js";
 import { navStore } from "../../stores/nav.js";
@@ -120,8 +120,8 @@ function listenerOf(key) {
 // What goes to the service for a record: { kind: "text", deviceJid, chatJid, text,
 // replyToId, jids } or { kind: "note", deviceJid, chatJid, text }.
 function deliver(out) {
-  if (out.kind === "note") return call("AddNote", out.deviceJid, out.chatJid, out.text);
-  return call("SendText", out.deviceJid, out.chatJid, out.text, out.replyToId, out.jids);
+  if (out.kind === "note") return host.AddNote(out.deviceJid, out.chatJid, out.text);
+  return host.SendText(out.deviceJid, out.chatJid, out.text, out.replyToId, out.jids);
 }
 
 const sendable = (m) => Boolean(m.out) && (m.status === "pending" || m.status === WAITING);

@@ -42,7 +42,7 @@ export function sendAtLabel(sendAt) {
   return Number.isNaN(d.getTime()) ? String(sendAt ?? "") : sendAtFormat.format(d);
 }
 
-const bySendAt = (a, b) => new Date(a.send_at) - new Date(b.send_at);
+const bySendAt = (a, b) => new Date(a.send_at).getTime() - new Date(b.send_at).getTime();
 
 /** The pending entries of an answer, soonest first. */
 export function pendingScheduled(list) {

@@ -1,7 +1,7 @@
 // The composer's @-mention state: the query at the caret, the group's participants (loaded
 // once per pane, on the first query), the matches and the participants picked so far.
 import { computed, ref, watch } from "vue";
-import { callApi } from "../../api/call.js";
+import { participants as fetchParticipants } from "../../api/inbox.js";
 import { insertMention, matchParticipants, mentionQuery } from "./mentions.js";
 
 /**
@@ -38,10 +38,7 @@ export function useMentions({ thread, draft, caret, active }) {
   async function load() {
     participants.value = "loading";
     try {
-      participants.value =
-        (await callApi("GET", "/api/wa/chats/participants", {
-          query: { device_jid: thread.deviceJid, chat_jid: thread.chatJid },
-        })) ?? [];
+      participants.value = await fetchParticipants(thread.deviceJid, thread.chatJid);
     } catch (err) {
       // Forgotten, so the next query tries again.
       participants.value = null;

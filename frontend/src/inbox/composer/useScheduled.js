@@ -1,6 +1,6 @@
 // The composer's scheduled texts: the chat's pending list, the form's time and submitting.
 import { computed, ref } from "vue";
-import { call } from "../../bridge.js";
+import { host } from "../../host.js";
 import {
   SCHEDULE_DEFAULT_MS,
   localInputValue,
@@ -9,6 +9,7 @@ import {
   toUtcIso,
   withScheduled,
 } from "./schedule.js";
+import { newestOnly } from "../../composables/useOrgResource.js";
 
 export function useScheduled({ thread, draft, attachments, sending }) {
   const openedAt = Date.now();
@@ -19,13 +20,13 @@ export function useScheduled({ thread, draft, attachments, sending }) {
   const disabled = computed(
     () => sending.value || draft.value.trim() === "" || attachments.value.length > 0,
   );
-  let seq = 0;
+  const reloads = newestOnly();
 
   async function reload() {
-    const mine = ++seq;
+    const still = reloads.begin();
     try {
-      const answer = await call("Scheduled", thread.deviceJid, thread.chatJid);
-      if (mine === seq) list.value = pendingScheduled(answer);
+      const answer = await host.Scheduled(thread.deviceJid, thread.chatJid);
+      if (still()) list.value = pendingScheduled(answer);
     } catch {
       // The list stays as it was.
     }
@@ -42,7 +43,7 @@ export function useScheduled({ thread, draft, attachments, sending }) {
     const body = draft.value.trim();
     sending.value = true;
     try {
-      const entry = await call("Schedule", thread.deviceJid, thread.chatJid, body, sendAt);
+      const entry = await host.Schedule(thread.deviceJid, thread.chatJid, body, sendAt);
       if (entry) list.value = withScheduled(list.value, entry);
       // Typing done while the service answered stays.
       if (draft.value.trim() === body) draft.value = "";
@@ -56,7 +57,7 @@ export function useScheduled({ thread, draft, attachments, sending }) {
 
   async function cancel(entry) {
     try {
-      await call("CancelScheduled", entry.id);
+      await host.CancelScheduled(entry.id);
       list.value = list.value.filter((s) => s.id !== entry.id);
     } catch (err) {
       thread.fail(err);

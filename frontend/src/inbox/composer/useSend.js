@@ -5,7 +5,7 @@
 // after the chat was left is told in a toast. The draft is cleared only while it still holds
 // what was sent, so typing done meanwhile stays.
 import { ref } from "vue";
-import { call } from "../../bridge.js";
+import { host } from "../../host.js";
 import { isLocal } from "../pane/messages.js";
 import { sendAttachments } from "./attachments.js";
 import { convertMentions } from "./mentions.js";
@@ -66,7 +66,7 @@ export function useSend({ thread, draft, attachments, picked, me, title = () => 
     const result = await sendAttachments(
       [...attachments.value],
       caption,
-      (path, text) => call("SendMedia", deviceJid, chatJid, path, text),
+      (path, text) => host.SendMedia(deviceJid, chatJid, path, text),
       (path, message) => {
         if (message) thread.receive(message);
         attachments.value = attachments.value.filter((p) => p !== path);

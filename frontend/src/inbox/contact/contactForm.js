@@ -1,7 +1,9 @@
 // The contact panel's form: made from a contact, compared with it, and turned back into
 // the record `SaveContact` takes.
 
-export const FIELD_LIMITS = Object.freeze({ name: 150, email: 150, company: 150, notes: 5000 });
+import { FIELD_LIMITS, splitTags } from "../../format/contactFields.js";
+
+export { FIELD_LIMITS, splitTags };
 
 const FIELDS = ["name", "email", "company", "tags", "notes"];
 
@@ -37,13 +39,6 @@ export function formAfterSave(form, sent, record) {
   return Object.fromEntries(
     FIELDS.map((key) => [key, form[key] === sent[key] ? saved[key] : form[key]]),
   );
-}
-
-export function splitTags(text) {
-  return String(text ?? "")
-    .split(",")
-    .map((t) => t.trim())
-    .filter(Boolean);
 }
 
 export function contactToSave(form, phone, contact) {

@@ -2,7 +2,7 @@
 // message, older pages), merging live news, stars, note deletion and the error line.
 // The pane creates it and hands it to the composer, which puts its own sends into it.
 import { reactive } from "vue";
-import { call } from "../../bridge.js";
+import { host } from "../../host.js";
 import { chatKey } from "../composer/drafts.js";
 import { heldNotes, heldOwn, isRetried } from "../composer/outbox.js";
 import { orgStore } from "../../stores/org.js";
@@ -21,6 +21,7 @@ import {
 } from "./messages.js";
 import { HIGHLIGHT_MS, createFadingMark } from "./timers.js";
 import { insertNote, mergeNotes } from "./timeline.js";
+import { newestOnly } from "../../composables/useOrgResource.js";
 
 /**
  * scroller: see scroller.js. onOwnMessage: called for each own message that arrives (the
@@ -46,7 +47,7 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
     replyTo: null,
   });
   // Every newest or around load starts a new generation; answers of older ones are dropped.
-  let generation = 0;
+  const loads = newestOnly();
   let disposed = false;
   let lastLoad = null;
 
@@ -54,7 +55,7 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
   const media = createMediaRefresh({
     needed: () => needsMediaRefresh(state.messages),
     refresh: async () => {
-      const page = await call("Messages", deviceJid, chatJid, "", "");
+      const page = await host.Messages(deviceJid, chatJid, "", "");
       if (!disposed) copyMissingMedia(state.messages, page);
     },
   });
@@ -67,37 +68,37 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
 
   async function fetchNotes() {
     try {
-      return (await call("Notes", deviceJid, chatJid)) ?? [];
+      return (await host.Notes(deviceJid, chatJid)) ?? [];
     } catch {
       return [];
     }
   }
 
   async function load(fetchPage, settle, merge = withLocalMessages) {
-    const mine = ++generation;
+    const still = loads.begin();
     lastLoad = () => load(fetchPage, settle, merge);
     state.loading = true;
     state.error = "";
     state.failed = "";
     try {
       const [page, notes] = await Promise.all([fetchPage(), fetchNotes()]);
-      if (mine !== generation || disposed) return;
+      if (!still() || disposed) return;
       const fresh = oldestFirst(page).filter((m) => !isRetried(key, m.id));
       state.messages = merge(fresh, state.messages);
       state.notes = mergeNotes(state.notes, notes);
       state.newBelow = 0;
       settle(page ?? []);
     } catch (err) {
-      if (mine === generation && !disposed) state.failed = errorText(err);
+      if (still() && !disposed) state.failed = errorText(err);
     } finally {
-      if (mine === generation && !disposed) state.loading = false;
+      if (still() && !disposed) state.loading = false;
     }
   }
 
   function loadNewest() {
     state.around = false;
     return load(
-      () => call("Messages", deviceJid, chatJid, "", ""),
+      () => host.Messages(deviceJid, chatJid, "", ""),
       (page) => {
         state.hasOlder = isFullPage(page);
         media.restart();
@@ -109,7 +110,7 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
 
   function loadAround(messageId) {
     return load(
-      () => call("MessagesAround", deviceJid, chatJid, messageId),
+      () => host.MessagesAround(deviceJid, chatJid, messageId),
       () => {
         state.hasOlder = true;
         state.around = true;
@@ -127,18 +128,17 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
     if (state.loading || state.loadingOlder || !state.hasOlder) return;
     const cursor = olderCursor(state.messages);
     if (!cursor) return;
-    const mine = generation;
+    const still = loads.current();
     state.loadingOlder = true;
     try {
-      const page =
-        (await call("Messages", deviceJid, chatJid, cursor.before, cursor.beforeId)) ?? [];
-      if (mine !== generation || disposed) return;
+      const page = (await host.Messages(deviceJid, chatJid, cursor.before, cursor.beforeId)) ?? [];
+      if (!still() || disposed) return;
       state.hasOlder = isFullPage(page);
       const held = new Set(state.messages.map((m) => m.id));
       const older = oldestFirst(page).filter((m) => !held.has(m.id) && !isRetried(key, m.id));
       await scroller.keepPosition(() => state.messages.unshift(...older));
     } catch (err) {
-      if (mine === generation) fail(err);
+      if (still()) fail(err);
     } finally {
       if (!disposed) state.loadingOlder = false;
     }
@@ -186,7 +186,7 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
   async function toggleStar(message) {
     const next = !message.starred;
     try {
-      await call("Star", message.id, next);
+      await host.Star(message.id, next);
       const held = state.messages.find((m) => m.id === message.id);
       if (held) held.starred = next;
     } catch (err) {
@@ -196,7 +196,7 @@ export function createThread({ deviceJid, chatJid, scroller, onOwnMessage = () =
 
   async function deleteNote(record) {
     try {
-      await call("DeleteNote", record.id);
+      await host.DeleteNote(record.id);
       state.notes = state.notes.filter((n) => n.id !== record.id);
     } catch (err) {
       fail(err);

@@ -29,6 +29,9 @@ export function insertNote(list, note) {
  * Notes that belong to the loaded stretch of the thread: while older messages exist, those
  * before the oldest settled message wait for them; around a message, those after the
  * newest loaded message wait for the newer page.
+ * @param {any[]} notes
+ * @param {any[]} messages
+ * @param {{hasOlder?: boolean, around?: boolean}} mode
  */
 export function visibleNotes(notes, messages, { hasOlder, around }) {
   const oldest = messages.find((m) => !m.pending);

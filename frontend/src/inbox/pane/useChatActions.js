@@ -2,8 +2,8 @@
 // at a time; each hands the chat the service returns to `update`, a failure goes to the
 // thread's error line.
 import { ref } from "vue";
-import { call } from "../../bridge.js";
-import { callApi } from "../../api/call.js";
+import { host } from "../../host.js";
+import { requestHistory } from "../../api/inbox.js";
 import { toast } from "../../stores/toast.js";
 
 export const RESYNC_RELOAD_MS = 8000;
@@ -13,11 +13,12 @@ export function useChatActions({ deviceJid, chatJid, chat, thread, update }) {
   const resyncing = ref(false);
   let resyncTimer = null;
 
-  async function run(method, ...args) {
+  /** Runs one action; `send` makes the host call for this chat. */
+  async function run(send) {
     if (busy.value) return false;
     busy.value = true;
     try {
-      const changed = await call(method, deviceJid, chatJid, ...args);
+      const changed = await send(deviceJid, chatJid);
       if (changed) update(changed);
       return true;
     } catch (err) {
@@ -28,19 +29,19 @@ export function useChatActions({ deviceJid, chatJid, chat, thread, update }) {
     }
   }
 
-  const toggleStatus = () => run("SetStatus", chat().status === "resolved" ? "open" : "resolved");
-  const togglePin = () => run("SetPinned", !chat().pinned_at);
-  const assign = (userId) => run("Assign", userId ?? "");
-  const setLabels = (names) => run("SetLabels", names);
-  const transfer = (action, to = "", reason = "") => run("Transfer", action, to, reason);
+  const toggleStatus = () =>
+    run((d, c) => host.SetStatus(d, c, chat().status === "resolved" ? "open" : "resolved"));
+  const togglePin = () => run((d, c) => host.SetPinned(d, c, !chat().pinned_at));
+  const assign = (userId) => run((d, c) => host.Assign(d, c, userId ?? ""));
+  const setLabels = (names) => run((d, c) => host.SetLabels(d, c, names));
+  const transfer = (action, to = "", reason = "") =>
+    run((d, c) => host.Transfer(d, c, action, to, reason));
 
   async function resync() {
     if (resyncing.value) return;
     resyncing.value = true;
     try {
-      await callApi("POST", "/api/wa/chats/history", {
-        body: { device_jid: deviceJid, chat_jid: chatJid },
-      });
+      await requestHistory(deviceJid, chatJid);
       toast.ok("Diminta ke HP. Pesan yang terlewat akan muncul dalam beberapa detik.");
       resyncTimer = setTimeout(() => {
         resyncTimer = null;

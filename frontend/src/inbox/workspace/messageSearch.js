@@ -1,5 +1,6 @@
 // The side search's message hits: asked 350 ms after the last change of the text, and only
 // the newest question's answer is kept.
+import { newestOnly } from "../../composables/useOrgResource.js";
 
 export const SEARCH_DELAY_MS = 350;
 export const SEARCH_HIT_LIMIT = 40;
@@ -10,12 +11,12 @@ export const SEARCH_HIT_LIMIT = 40;
  */
 export function createMessageSearch({ search, show }) {
   let timer = null;
-  let seq = 0;
+  const searches = newestOnly();
 
   function cancel() {
     clearTimeout(timer);
     timer = null;
-    seq += 1;
+    searches.drop();
   }
 
   function update(text, deviceJid) {
@@ -23,12 +24,12 @@ export function createMessageSearch({ search, show }) {
     show([]);
     const query = String(text ?? "").trim();
     if (query.length < 2 || !deviceJid) return;
-    const mine = seq;
+    const still = searches.current();
     timer = setTimeout(async () => {
       timer = null;
       try {
         const hits = (await search(deviceJid, query)) ?? [];
-        if (mine === seq) show(hits.slice(0, SEARCH_HIT_LIMIT));
+        if (still()) show(hits.slice(0, SEARCH_HIT_LIMIT));
       } catch {
         // the chats still filter; message hits are a bonus
       }

@@ -4,67 +4,70 @@
 // current number and view, so an empty list means no chats rather than none yet. Changes from live frames go through `live`: while a
 // from-start load is out they are applied again on top of its answer, which may predate them.
 import { reactive } from "vue";
-import { call } from "../../bridge.js";
+import { host } from "../../host.js";
 import { errorText } from "../../format/errorText.js";
 import { chatFilter, pageHasMore } from "./chatTabs.js";
-import { createDebounce } from "./debounce.js";
+import { createDebounce } from "../../composables/debounce.js";
+import { useOrgResource } from "../../composables/useOrgResource.js";
 
 export const RELOAD_DELAY_MS = 600;
 
 export function useChatList(deviceJid) {
+  // Live changes made since the running from-start load was asked for.
+  let replay = null;
+  // Page 1 is a load from the start; a later page continues after the chats shown.
+  const chats = useOrgResource(
+    async ({ page }) => {
+      const more = page > 1;
+      const filter = chatFilter({
+        deviceJid: deviceJid.value,
+        tab: list.tab,
+        label: list.label,
+        oldestFirst: list.oldestFirst,
+        offset: more ? list.chats.length : 0,
+      });
+      const found = (await host.Chats(filter)) ?? [];
+      return { found, more };
+    },
+    {
+      initial: [],
+      auto: false,
+      append: true,
+      select: ({ found, more }) => {
+        if (!more) return found;
+        // A chat that moved up between two pages would come twice.
+        const known = new Set(list.chats.map((c) => c.chat_jid));
+        return [...list.chats, ...found.filter((c) => !known.has(c.chat_jid))];
+      },
+      onError: (err) => {
+        list.error = errorText(err);
+        if (chats.page.value === 1) replay = null;
+      },
+      shown: (_, { found, more }) => {
+        list.hasMore = pageHasMore(found);
+        list.error = "";
+        if (more) return;
+        const changes = replay ?? [];
+        replay = null;
+        for (const change of changes) change();
+      },
+    },
+  );
   const list = reactive({
-    chats: [],
+    chats: chats.data,
     tab: "open",
     label: "",
     oldestFirst: false,
     hasMore: false,
-    loading: false,
-    loaded: false,
+    loading: chats.loading,
+    loaded: chats.loaded,
     error: "",
   });
-  let seq = 0;
-  // Live changes made since the running from-start load was asked for.
-  let replay = null;
 
-  async function load(fromStart = true) {
-    const device = deviceJid.value;
-    if (!device) return;
-    if (fromStart) {
-      seq += 1;
-      replay = [];
-    }
-    const mine = seq;
-    list.loading = true;
-    try {
-      const filter = chatFilter({
-        deviceJid: device,
-        tab: list.tab,
-        label: list.label,
-        oldestFirst: list.oldestFirst,
-        offset: fromStart ? 0 : list.chats.length,
-      });
-      const page = (await call("Chats", filter)) ?? [];
-      if (mine !== seq) return;
-      if (fromStart) {
-        list.chats = page;
-        list.loaded = true;
-        const changes = replay ?? [];
-        replay = null;
-        for (const change of changes) change();
-      } else {
-        // A chat that moved up between two pages would come twice.
-        const known = new Set(list.chats.map((c) => c.chat_jid));
-        list.chats.push(...page.filter((c) => !known.has(c.chat_jid)));
-      }
-      list.hasMore = pageHasMore(page);
-      list.error = "";
-    } catch (err) {
-      if (mine !== seq) return;
-      list.error = errorText(err);
-      if (fromStart) replay = null;
-    } finally {
-      if (mine === seq) list.loading = false;
-    }
+  function load(fromStart = true) {
+    if (!deviceJid.value) return Promise.resolve();
+    if (fromStart) replay = [];
+    return chats.goPage(fromStart ? 1 : chats.page.value + 1);
   }
 
   /** Makes a live change now, and again after the answer of a from-start load now out. */
@@ -83,13 +86,10 @@ export function useChatList(deviceJid) {
 
   /** Forgets the list (another number or organisation) and any load still on its way. */
   function reset() {
-    seq += 1;
+    chats.clear();
     replay = null;
     reload.cancel();
-    list.chats = [];
     list.hasMore = false;
-    list.loading = false;
-    list.loaded = false;
   }
 
   return {

@@ -3,16 +3,17 @@
 // organisation and number to be chosen (`started()`), and only the latest request is answered.
 import { watch } from "vue";
 import { goSection, navStore } from "../../stores/nav.js";
+import { newestOnly } from "../../composables/useOrgResource.js";
 
 export function useChatRequests({ started, chats, open, deviceJid, devices, selectDevice }) {
   const { list, load, chatIndex } = chats;
-  let requestSeq = 0;
+  const requests = newestOnly();
 
   async function onNotifyOpen(payload) {
     goSection("chat");
     const jid = payload?.chat_jid;
     if (!jid) return;
-    const mine = ++requestSeq;
+    const still = requests.begin();
     await started();
     let chat = chatIndex.value.get(jid);
     if (!chat) {
@@ -21,13 +22,13 @@ export function useChatRequests({ started, chats, open, deviceJid, devices, sele
       await load(true);
       chat = chatIndex.value.get(jid);
     }
-    if (chat && mine === requestSeq) open.openFromList(chat);
+    if (chat && still()) open.openFromList(chat);
   }
 
   async function answerRequest(request) {
-    const mine = ++requestSeq;
+    const still = requests.begin();
     await started();
-    if (mine !== requestSeq) return;
+    if (!still()) return;
     const device = request.device_jid;
     if (device && device !== deviceJid.value && devices.value.some((d) => d.jid === device)) {
       await selectDevice(device);
@@ -37,7 +38,7 @@ export function useChatRequests({ started, chats, open, deviceJid, devices, sele
       await load(true);
       chat = chatIndex.value.get(request.chat_jid);
     }
-    if (mine !== requestSeq) return;
+    if (!still()) return;
     if (chat) open.openFromList(chat);
     else open.openNew(request.chat_jid, request.name ?? "");
   }

@@ -4,13 +4,13 @@
 // number states to the number list. Incoming messages the user is not looking at raise a
 // desktop notification (and the chime). The inbox counts as looked at only while its
 // section is shown and the window has focus.
-import { call } from "../../bridge.js";
-import { playChime } from "../../format/chime.js";
+import { host } from "../../host.js";
+import { playChime } from "../../components/chime.js";
 import { navStore } from "../../stores/nav.js";
 import { applyChatChange, applyMessage } from "./chatUpdates.js";
 import { routeFrame } from "./frameRouting.js";
 import { deviceNotice, messageNotice, notifyAllowed } from "./notifications.js";
-import { quietAt } from "./quietHours.js";
+import { quietAt } from "../../stores/quietHours.js";
 import { recordViewer } from "./viewers.js";
 
 function ignore() {}
@@ -25,11 +25,12 @@ export function useLiveFrames({ chats, open, deviceJid, devices, pane, prefs, me
   function raise(jid, title, body) {
     // Do not disturb: nothing pops up or rings; the counts and the title go on as ever.
     if (quietAt(prefs)) return;
-    call("Notify", jid, title, body).catch(ignore);
+    host.Notify(jid, title, body).catch(ignore);
     if (prefs.sound) playChime();
   }
 
   function onMessage(message, frameChatName) {
+    /** @type {any} */
     let plan = null;
     liveChange(() => {
       const applied = applyMessage({
@@ -44,7 +45,7 @@ export function useLiveFrames({ chats, open, deviceJid, devices, pane, prefs, me
       plan ??= applied;
     });
     if (plan.chat) chatsChanged();
-    if (plan.markRead) call("MarkRead", deviceJid.value, message.chat_jid).catch(ignore);
+    if (plan.markRead) host.MarkRead(deviceJid.value, message.chat_jid).catch(ignore);
     if (plan.reload) requestReload();
     pane.value?.onMessage(message);
     if (plan.alert && notifyAllowed(prefs, plan.chat, me.value)) {

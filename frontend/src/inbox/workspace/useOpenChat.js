@@ -3,7 +3,7 @@
 // asks before unsaved edits are dropped. The open chat stays open until the user picks
 // another, also when a reload or a change no longer lists it.
 import { computed, ref, watch } from "vue";
-import { call } from "../../bridge.js";
+import { host } from "../../host.js";
 import { isGroupJid } from "../../format/jid.js";
 import { askConfirm } from "../../stores/confirm.js";
 import { chatFits } from "./chatTabs.js";
@@ -99,7 +99,7 @@ export function useOpenChat({
       if (row) row.unread_count = 0;
     });
     chatsChanged();
-    call("MarkRead", deviceJid.value, jid).catch(ignore);
+    host.MarkRead(deviceJid.value, jid).catch(ignore);
   }
 
   function showFromList(chat) {

@@ -2,22 +2,26 @@
 // ones at start), what comes with them (quick replies, labels, SLA, members) and the
 // permission test. Answers for a choice the user already left are dropped. `forgetNumber`
 // clears whatever belonged to the number left; `list`/`load` are the chat list's.
-import { ref } from "vue";
-import { call } from "../../bridge.js";
+import { ref, toRef, watch } from "vue";
+import { host } from "../../host.js";
 import { errorText } from "../../format/errorText.js";
+import { devicesStore, setChosenDevice, setDevices } from "../../stores/devices.js";
 import { setOrgs } from "../../stores/org.js";
+import { newestOnly } from "../../composables/useOrgResource.js";
 
 function ignore() {}
 
 export function useOrgNumber({ deviceJid, list, load, forgetNumber }) {
   const orgs = ref([]);
   const orgId = ref("");
-  const devices = ref([]);
+  // The numbers live in the shared store, where the shell's number picker reads them too.
+  const devices = toRef(devicesStore, "list");
+  watch(deviceJid, setChosenDevice, { immediate: true });
   const members = ref({});
   const quickReplies = ref([]);
   const labels = ref([]);
   const slaMinutes = ref(0);
-  let orgSeq = 0;
+  const orgChoices = newestOnly();
 
   /** The permission test of the current organisation (owners pass every test). */
   function can(key) {
@@ -27,32 +31,30 @@ export function useOrgNumber({ deviceJid, list, load, forgetNumber }) {
     return (org.permissions ?? []).includes(key);
   }
 
-  function loadOrgExtras(mine) {
+  function loadOrgExtras(still) {
     quickReplies.value = [];
     labels.value = [];
     list.label = "";
     slaMinutes.value = 0;
-    const still = () => mine === orgSeq;
-    call("QuickReplies").then((l) => still() && (quickReplies.value = l ?? []), ignore);
-    call("Labels").then((l) => still() && (labels.value = l ?? []), ignore);
-    call("CSSettings").then(
-      (s) => still() && (slaMinutes.value = Number(s?.sla_minutes) || 0),
-      ignore,
-    );
+    host.QuickReplies().then((l) => still() && (quickReplies.value = l ?? []), ignore);
+    host.Labels().then((l) => still() && (labels.value = l ?? []), ignore);
+    host
+      .CSSettings()
+      .then((s) => still() && (slaMinutes.value = Number(s?.sla_minutes) || 0), ignore);
   }
 
   async function selectOrg(id, jid = "") {
-    const mine = ++orgSeq;
+    const still = orgChoices.begin();
     orgId.value = id;
     forgetNumber();
     try {
-      await call("SelectOrg", id);
-      if (mine !== orgSeq) return;
+      await host.SelectOrg(id);
+      if (!still()) return;
       setOrgs(orgs.value, id);
-      loadOrgExtras(mine);
-      const found = (await call("Devices")) ?? [];
-      if (mine !== orgSeq) return;
-      devices.value = found;
+      loadOrgExtras(still);
+      const found = (await host.Devices()) ?? [];
+      if (!still()) return;
+      setDevices(found);
       if (found.length === 0) {
         deviceJid.value = "";
         list.error = "Belum ada nomor WhatsApp yang bisa kamu akses di organisasi ini.";
@@ -60,7 +62,7 @@ export function useOrgNumber({ deviceJid, list, load, forgetNumber }) {
       }
       await selectDevice(found.some((d) => d.jid === jid) ? jid : found[0].jid);
     } catch (err) {
-      if (mine === orgSeq) list.error = errorText(err);
+      if (still()) list.error = errorText(err);
     }
   }
 
@@ -68,9 +70,9 @@ export function useOrgNumber({ deviceJid, list, load, forgetNumber }) {
     deviceJid.value = jid;
     forgetNumber();
     members.value = {};
-    await call("SelectDevice", jid).catch(ignore);
+    await host.SelectDevice(jid).catch(ignore);
     if (deviceJid.value !== jid) return;
-    call("Members", jid).then((found) => {
+    host.Members(jid).then((found) => {
       if (deviceJid.value !== jid) return;
       members.value = Object.fromEntries(
         (found ?? []).map((m) => [String(m.user_id), m.name || m.email || ""]),
@@ -82,7 +84,7 @@ export function useOrgNumber({ deviceJid, list, load, forgetNumber }) {
   /** The remembered organisation and number ({ org_id, device_jid }), else the first ones. */
   async function loadOrgs(settings) {
     try {
-      orgs.value = (await call("Orgs")) ?? [];
+      orgs.value = (await host.Orgs()) ?? [];
       if (orgs.value.length === 0) {
         list.error = "Akun ini belum tergabung di organisasi mana pun.";
         return;

@@ -5,7 +5,7 @@ import { onBeforeUnmount, onMounted, reactive, watch } from "vue";
 import { anyModalOpen } from "../../components/modalStack.js";
 import { loadPrefs, savePrefs } from "../../stores/prefs.js";
 import { navStore } from "../../stores/nav.js";
-import { QUIET_DEFAULTS } from "./quietHours.js";
+import { QUIET_DEFAULTS } from "../../stores/quietHours.js";
 import { keyAction } from "./shortcuts.js";
 import { applyZoom, stepZoom } from "./zoom.js";
 

@@ -1,7 +1,7 @@
 // The flow document: new flows and steps, variables, warnings, jumps, undo snapshots and
 // the pieces of the document that the simulator and the save check read.
 import { DEFAULT_AFTER_HOURS, ERROR_DEFAULTS, exampleFlow } from "./examples.js";
-import { STEP_TYPE_LABELS, cutText } from "../flowstats/dropoff.js";
+import { STEP_TYPE_LABELS, cutText } from "../../format/dropoff.js";
 
 export const NODE_TYPES = Object.freeze(
   ["message", "ask", "choice", "condition", "action", "end"].map((type) => ({

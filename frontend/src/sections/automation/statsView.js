@@ -7,6 +7,7 @@ export const RANGES = Object.freeze([
   { key: "90d", label: "90 hari" },
 ]);
 
+/** @type {[string, string, boolean][]} */
 const TILES = [
   ["started", "Dimulai", false],
   ["completed", "Selesai", true],

@@ -26,9 +26,7 @@ export const REASON_TEXT = Object.freeze({
   stream_replaced: "Sesi digantikan di tempat lain",
 });
 
-export function deviceName(device) {
-  return device?.name || device?.push_name || device?.jid || "";
-}
+export { deviceLabel as deviceName } from "../../format/device.js";
 
 /**
  * Applies a live "device" frame to the listed rows and the remembered reasons (a plain

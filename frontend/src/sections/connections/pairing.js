@@ -4,6 +4,7 @@
 // Once a number that was not listed when the code was asked for shows up connected, the
 // dialog says so (`state.paired`) and both timers stop: the code has done its work.
 import { reactive } from "vue";
+import { newestOnly } from "../../composables/useOrgResource.js";
 
 export const CODE_SECONDS = 20;
 export const RELOAD_MS = 3000;
@@ -25,7 +26,7 @@ export function createPairing({
   let countdown = null;
   let polling = null;
   let expiresAt = 0;
-  let generation = 0;
+  const codes = newestOnly();
   let gone = false;
 
   function tick() {
@@ -54,12 +55,12 @@ export function createPairing({
   /** A new code: opens the dialog on success; a failure leaves everything as it was. */
   async function request() {
     if (state.busy || gone) return;
-    const mine = generation;
+    const still = codes.current();
     state.busy = true;
     try {
       const image = await fetchCode();
       // The dialog was closed (or the panel went away) while the code was on its way.
-      if (gone || mine !== generation) return;
+      if (gone || !still()) return;
       before = new Set(devices().map((d) => d.jid));
       state.paired = null;
       state.image = image;
@@ -75,7 +76,7 @@ export function createPairing({
 
   function close() {
     if (!state.open) return;
-    generation += 1;
+    codes.drop();
     state.open = false;
     state.image = "";
     state.paired = null;

@@ -1,6 +1,6 @@
 // The contact dialog's form: filled from the contact (or empty), compared with where it
 // started, and turned into the record the service saves.
-import { FIELD_LIMITS, splitTags } from "../../inbox/contact/contactForm.js";
+import { FIELD_LIMITS, splitTags } from "../../format/contactFields.js";
 
 export { FIELD_LIMITS };
 

@@ -2,9 +2,12 @@
 // the running campaigns. Each block keeps its own error; an answer that arrives after a
 // newer load started (another organisation, "Muat ulang" again) is dropped.
 import { reactive, ref } from "vue";
-import { callApi } from "../../api/call.js";
+import { broadcasts } from "../../api/campaigns.js";
+import { chatsPage } from "../../api/inbox.js";
+import { csReport } from "../../api/reports.js";
+import { newestOnly } from "../../composables/useOrgResource.js";
+import { loadDevices } from "../../stores/devices.js";
 import { hasPermission, orgStore } from "../../stores/org.js";
-import { createLatest } from "../../api/latest.js";
 import { collectWaiting, runningCampaigns } from "./home.js";
 
 const settle = (promise) =>
@@ -27,12 +30,12 @@ export function useHome() {
     error: null,
   });
   const campaigns = reactive({ list: [], error: null });
-  const latest = createLatest();
+  const latest = newestOnly();
   let loadedOrg = null;
 
   async function loadReport(current) {
     if (!hasPermission("org.report.view")) return;
-    const got = await settle(callApi("GET", "/api/org/reports/cs", { query: { range: "24h" } }));
+    const got = await settle(csReport({ range: "24h" }));
     if (!current()) return;
     report.data = got.error === undefined ? got.value : null;
     report.error = got.error === undefined ? null : got.error;
@@ -40,7 +43,7 @@ export function useHome() {
 
   async function loadCampaigns(current) {
     if (!hasPermission("org.broadcast.manage")) return;
-    const got = await settle(callApi("GET", "/api/org/broadcasts"));
+    const got = await settle(broadcasts());
     if (!current()) return;
     // A failed list keeps the campaigns shown before and says it could not refresh them.
     if (got.error === undefined) campaigns.list = runningCampaigns(got.value);
@@ -48,7 +51,7 @@ export function useHome() {
   }
 
   async function loadWaiting(current) {
-    const got = await settle(callApi("GET", "/api/wa/devices"));
+    const got = await settle(loadDevices());
     if (!current()) return;
     devices.list = got.error === undefined ? (got.value ?? []) : [];
     devices.error = got.error === undefined ? null : got.error;
@@ -61,7 +64,7 @@ export function useHome() {
     const answers = await Promise.all(
       devices.list.map(async (device) => {
         const query = { device_jid: device.jid, status: "open", unanswered: "1", sort: "oldest" };
-        const one = await settle(callApi("GET", "/api/wa/chats", { query }));
+        const one = await settle(chatsPage(query));
         return one.error === undefined
           ? { device_jid: device.jid, chats: one.value ?? [] }
           : { device_jid: device.jid, error: one.error };

@@ -1,5 +1,5 @@
 // The report tables as CSV rows, and their file names. The cells are made safe by `toCsv`.
-import { callPage } from "../../api/call.js";
+import { historyPage } from "../../api/reports.js";
 import { orgStore } from "../../stores/org.js";
 import { actionName } from "./actions.js";
 import { sentBy, verifyDevice } from "./history.js";
@@ -74,13 +74,13 @@ export const EXPORT_PER_PAGE = 100;
 export const EXPORT_MAX_PAGES = 100;
 
 /**
- * Every row of a paged list under `filters`, a page of 100 after the other (at most 100
- * pages); null when `still()` says the answer is no longer wanted.
+ * Every row of a history table (by its name in HISTORY) under `filters`, a page of 100 after
+ * the other (at most 100 pages); null when `still()` says the answer is no longer wanted.
  */
-export async function allRows(path, filters, still = () => true) {
+export async function allRows(table, filters, still = () => true) {
   const rows = [];
   for (let page = 1; page <= EXPORT_MAX_PAGES; page += 1) {
-    const answer = await callPage(path, { ...filters, page, per_page: EXPORT_PER_PAGE });
+    const answer = await historyPage(table, { ...filters, page, per_page: EXPORT_PER_PAGE });
     if (!still()) return null;
     rows.push(...(answer.data ?? []));
     if (page >= (answer.meta?.last_page ?? 1) || (answer.data ?? []).length === 0) break;
@@ -92,12 +92,12 @@ export async function allRows(path, filters, still = () => true) {
  * The CSV rows of a paged list as its filters stand now, made by `toRows`; null when the
  * organisation or a filter changed before every page arrived.
  */
-export function listExport(path, filters, toRows) {
+export function listExport(table, filters, toRows) {
   return async () => {
     const org = orgStore.id;
     const shown = JSON.stringify(filters);
     const still = () => org === orgStore.id && shown === JSON.stringify(filters);
-    const rows = await allRows(path, { ...filters }, still);
+    const rows = await allRows(table, { ...filters }, still);
     return rows && toRows(rows);
   };
 }

@@ -303,3 +303,70 @@ describe("TeamSection and the organisation", () => {
     await expectPickerAsks(core);
   });
 });
+
+// Answers in turn; a text is a failure with that reason.
+const inTurn = (answers) => () => {
+  const next = answers.shift();
+  if (typeof next === "string") throw next;
+  return next;
+};
+
+describe("TeamSection loading and failures", () => {
+  it("says it is loading a thread, and the thread list, until their answers come", async () => {
+    let releaseThreads;
+    let releasePage;
+    await mountTeam({
+      "GET /api/org/team-chat/threads": () => new Promise((r) => (releaseThreads = r)),
+      "GET /api/org/team-chat/messages": () => new Promise((r) => (releasePage = r)),
+    });
+    expect(wrapper.find(".side").text()).toContain("Memuat…");
+    releaseThreads(THREADS);
+    await flushPromises();
+    await threadButton("Dimas").trigger("click");
+    await flushPromises();
+    expect(wrapper.find(".view").text()).toContain("Memuat…");
+    expect(wrapper.text()).not.toContain("Mulai obrolan!");
+    releasePage([msg({ body: "sudah sampai" })]);
+    await flushPromises();
+    expect(wrapper.find(".view").text()).not.toContain("Memuat…");
+    expect(bodies()).toEqual(["sudah sampai"]);
+  });
+
+  it("a thread that cannot be loaded says so instead of reading as empty, and Coba lagi loads it", async () => {
+    const { calls } = await mountTeam({
+      "GET /api/org/team-chat/messages": inTurn([
+        "Layanan sedang gangguan",
+        [msg({ body: "akhirnya" })],
+      ]),
+    });
+    await threadButton("Dimas").trigger("click");
+    await flushPromises();
+    const view = wrapper.find(".view");
+    expect(view.text()).toContain("Layanan sedang gangguan");
+    expect(view.text()).not.toContain("Mulai obrolan!");
+    // Nothing was shown, so nothing was read.
+    expect(calls("/api/org/team-chat/read")).toEqual([]);
+    await view
+      .findAll("button")
+      .find((b) => b.text() === "Coba lagi")
+      .trigger("click");
+    await flushPromises();
+    expect(bodies()).toEqual(["akhirnya"]);
+    expect(calls("/api/org/team-chat/read")).toHaveLength(1);
+  });
+
+  it("keeps the shown messages when older ones cannot be loaded", async () => {
+    const full = Array.from({ length: 50 }, (_, i) => msg({ body: `m${i}` }));
+    await mountTeam({
+      "GET /api/org/team-chat/messages": inTurn([full, "Layanan sedang gangguan"]),
+    });
+    await threadButton("Dimas").trigger("click");
+    await flushPromises();
+    const older = wrapper.findAll("button").find((b) => b.text() === "Muat pesan lama");
+    await older.trigger("click");
+    await flushPromises();
+    expect(bodies()).toHaveLength(50);
+    expect(wrapper.text()).toContain("Layanan sedang gangguan");
+    expect(wrapper.findAll("button").some((b) => b.text() === "Muat pesan lama")).toBe(true);
+  });
+});

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { mount } from "@vue/test-utils";
 import FlowDropoff from "./FlowDropoff.vue";
-import { dropoffRows, stepLabel } from "./dropoff.js";
+import { dropoffRows, stepLabel } from "../format/dropoff.js";
 
 const forty = "a".repeat(40);
 const nodes = [

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { installFakeHost, removeFakeHost } from "../../testing/fakeHost.js";
+import { installFakeHost, removeFakeHost } from "../testing/fakeHost.js";
 
 afterEach(() => {
   vi.useRealTimers();

@@ -3,7 +3,7 @@
 // once per page; a failed lookup is asked again a little later (and on the next chat
 // opened), so a passing hiccup does not leave the players out for the page's life.
 import { ref } from "vue";
-import { call } from "../../bridge.js";
+import { host } from "../host.js";
 
 /** The address to put before a `media_url` for players; null until the host answered. */
 export const mediaBase = ref(null);
@@ -16,7 +16,7 @@ let failures = 0;
 let retryTimer = null;
 
 export function loadMediaBase() {
-  asked ??= call("MediaBase").then(
+  asked ??= host.MediaBase().then(
     (base) => {
       failures = 0;
       mediaBase.value = typeof base === "string" ? base : "";

@@ -1,0 +1,14 @@
+// What the type check needs to know beyond the scripts: single-file components, and what the
+// desktop host puts on the window.
+declare module "*.vue" {
+  import type { Component } from "vue";
+  const component: Component;
+  export default component;
+}
+
+interface Window {
+  /** WebKitGTK's script message handlers (the desktop bridge). */
+  webkit?: { messageHandlers: Record<string, { postMessage(message: unknown): Promise<unknown> }> };
+  /** Where the host delivers its events. */
+  __pelasoHost?: { dispatch(name: string, ...payload: unknown[]): void };
+}

@@ -9,6 +9,14 @@ declare module "*.vue" {
 interface Window {
   /** WebKitGTK's script message handlers (the desktop bridge). */
   webkit?: { messageHandlers: Record<string, { postMessage(message: unknown): Promise<unknown> }> };
+  /** Edge WebView2's message channel (the Windows desktop bridge). */
+  chrome?: {
+    webview?: {
+      postMessage(message: unknown): void;
+      postMessageWithAdditionalObjects?(message: unknown, objects: unknown[]): void;
+      addEventListener(type: "message", listener: (event: { data: unknown }) => void): void;
+    };
+  };
   /** Where the host delivers its events. */
   __pelasoHost?: { dispatch(name: string, ...payload: unknown[]): void };
 }

@@ -105,11 +105,14 @@ Relay::Relay(service::Client& api, RelayOptions options)
 
 Relay::~Relay() {
   stop();
-  // Blocking calls first: their results resume coroutines on the network threads, which then
-  // end, since everything is stopped; the threads return once no work is left.
-  impl_->blocking.join();
+  // The network threads first: they return once every coroutine has ended, and a coroutine may
+  // still start a blocking call after the stop (a supervisor that a busy thread runs only now, a
+  // refresh after a 401 that arrived with the stop). The blocking pool keeps running until then,
+  // so such a call is answered; a pool joined before them would never run it and its coroutine,
+  // waiting for ever, would hold its network thread and this destructor.
   impl_->network.release();
   impl_->network.join();
+  impl_->blocking.join();
 }
 
 std::string Relay::id() {

@@ -240,6 +240,8 @@ asio::awaitable<void> relayOrgs(RelayContext& ctx, std::stop_token stop) {
   // Touched only by this coroutine.
   std::map<std::string, std::unique_ptr<OrgLoop>> loops;
   for (;;) {
+    // Stopped before it began (its thread was busy) or as its wait ended: nothing more to list.
+    if (stop.stop_requested()) co_return;
     std::optional<std::vector<std::string>> listed;
     bool sessionEnded = false;
     try {

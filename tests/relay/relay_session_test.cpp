@@ -117,6 +117,27 @@ TEST(RelaySession, ARestartNeverLeavesTheNewConnectionsMarkedOffline) {
   EXPECT_EQ(h.events.named("relay").back().payload, "true");
 }
 
+// A restart and a stop while the network thread is busy: the new supervisor runs only after its
+// stop, when the relay is shutting down. It must end without asking for the list, whose answer
+// would come from a pool of blocking calls that shutdown may already have ended.
+TEST(RelaySession, ASupervisorStoppedBeforeItRanNeitherListsNorHoldsUpTheEnd) {
+  RelayHarness h({.threads = 1});
+  h.relay->set(true);
+  ASSERT_TRUE(eventually([&] { return h.controls(kBatik) == 1 && h.controls(kKlinik) == 1; }));
+  ASSERT_TRUE(eventually([&] { return h.clock->waiting(300s) == 1; }));
+
+  h.holdEvents();
+  h.sim.control("POST", "/relay/close", {{"org", kBatik}});  // its "relay" event holds the thread
+  ASSERT_TRUE(eventually([&] { return h.eventsHeld() == 1; }));
+  h.relay->sync();
+  h.relay->stop();
+  const int listed = h.sim.requestCount("/api/orgs");
+
+  h.openEvents();
+  h.relay.reset();  // returns once every loop has ended
+  EXPECT_EQ(h.sim.requestCount("/api/orgs"), listed);
+}
+
 TEST(RelaySession, ASessionEndedElsewhereEndsTheSupervisorAndEveryLoop) {
   RelayHarness h;
   h.relay->set(true);

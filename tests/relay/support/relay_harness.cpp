@@ -15,7 +15,10 @@ RelayHarness::RelayHarness(HarnessOptions options)
   relay::RelayOptions o;
   o.readSettings = settings.reader();
   o.saveSettings = settings.saver();
-  o.emit = events.sink();
+  o.emit = [gate = gate_, sink = events.sink()](std::string name, std::string payload) {
+    gate->pass();
+    sink(std::move(name), std::move(payload));
+  };
   o.domains = {"relay-a.localhost", "relay-b.localhost"};
   o.resolve = [resolver = resolver_](const std::string& host, const std::string&) {
     return (*resolver)(host);
@@ -37,6 +40,7 @@ RelayHarness::RelayHarness(HarnessOptions options)
   };
   o.hostName = [] { return std::optional<std::string>("kasir-depan"); };
   o.clock = clock;
+  if (options.threads > 0) o.threads = options.threads;
   relay = std::make_unique<relay::Relay>(api, std::move(o));
 }
 
@@ -55,8 +59,19 @@ std::optional<std::vector<relay::ResolvedAddress>> TestResolver::operator()(
   return it->second;
 }
 
+void EventGate::pass() {
+  std::unique_lock lock(mu);
+  if (!closed) return;
+  ++waiting;
+  changed.notify_all();
+  changed.wait(lock, [&] { return !closed; });
+  --waiting;
+  changed.notify_all();
+}
+
 RelayHarness::~RelayHarness() {
   release();
+  openEvents();
   relay.reset();
 }
 
@@ -86,6 +101,22 @@ void RelayHarness::release() {
   std::lock_guard lock(resolver_->mu);
   resolver_->held.clear();
   resolver_->changed.notify_all();
+}
+
+void RelayHarness::holdEvents() {
+  std::lock_guard lock(gate_->mu);
+  gate_->closed = true;
+}
+
+int RelayHarness::eventsHeld() {
+  std::lock_guard lock(gate_->mu);
+  return gate_->waiting;
+}
+
+void RelayHarness::openEvents() {
+  std::lock_guard lock(gate_->mu);
+  gate_->closed = false;
+  gate_->changed.notify_all();
 }
 
 int RelayHarness::controls(const std::string& org) const {

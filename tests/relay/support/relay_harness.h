@@ -35,6 +35,7 @@ struct HarnessOptions {
   std::chrono::milliseconds dialTimeout{0};         // stream connects; 0: the relay's own
   std::chrono::milliseconds lookupTimeout{0};       // 0: the relay's own figure
   std::map<std::string, std::string> environment;   // proxies
+  std::size_t threads = 0;                          // network threads; 0: the relay's own figure
 };
 
 // The relay's test resolver: names pointed at addresses, and names whose lookups block until
@@ -47,6 +48,17 @@ struct TestResolver {
   int blocked = 0;  // lookups waiting in held names right now
 
   std::optional<std::vector<relay::ResolvedAddress>> operator()(const std::string& host);
+};
+
+// Holds the relay's "relay" events on the thread that emits them (a network thread) while the
+// test keeps it closed: what a busy network thread looks like to the coroutines queued on it.
+struct EventGate {
+  std::mutex mu;
+  std::condition_variable changed;
+  bool closed = false;
+  int waiting = 0;  // events held right now
+
+  void pass();
 };
 
 class RelayHarness {
@@ -62,6 +74,10 @@ class RelayHarness {
   void hold(const std::string& host);
   int blocked();
   void release();
+  // "relay" events wait on their network thread until openEvents(); eventsHeld() counts them.
+  void holdEvents();
+  int eventsHeld();
+  void openEvents();
 
   // The simulator's relay view (GET /__control/relay).
   nlohmann::json view() const { return sim.control("GET", "/relay"); }
@@ -86,6 +102,7 @@ class RelayHarness {
 
  private:
   std::shared_ptr<TestResolver> resolver_ = std::make_shared<TestResolver>();
+  std::shared_ptr<EventGate> gate_ = std::make_shared<EventGate>();
 };
 
 // The first `size` bytes of the simulator's pattern (byte i is i % 251).

@@ -11,11 +11,13 @@ include(GoogleTest)
 # A test passes when Google Test printed its result at the end of its run, not on a bare exit code:
 # a program that never ran (a missing DLL, a 32-bit program without wine32) prints nothing. Tests are listed when ctest
 # runs (the build itself never starts Wine, and the script has made the Wine prefix by then).
-# Further arguments are more test properties (a RESOURCE_LOCK for tests sharing one thing).
+# Further arguments are more test properties (a RESOURCE_LOCK for tests sharing one thing). The
+# time limit only guards against a hang: on a loaded two-core machine a Wine program that starts
+# the WebView2 loader or a window takes tens of seconds.
 function(pelaso_windows_tests target prefix)
   gtest_discover_tests(${target} TEST_PREFIX "${prefix}" DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 120
+    DISCOVERY_TIMEOUT 300
+    PROPERTIES TIMEOUT 300
       PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\."
       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${ARGN})
 endfunction()
@@ -150,7 +152,9 @@ add_executable(windows_tray_tests
 target_include_directories(windows_tray_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
 target_link_libraries(windows_tray_tests PRIVATE
   pelaso_platform_windows shell32 shlwapi ole32 uuid user32 gdi32 windowscodecs GTest::gtest_main)
-pelaso_windows_tests(windows_tray_tests "windows.")
+# One display for the tests that show windows: the tray's, the dialogs' and the message boxes'
+# never run at the same time (side by side, a message box and the balloons held each other up).
+pelaso_windows_tests(windows_tray_tests "windows." RESOURCE_LOCK pelaso_display)
 
 # The installer (packaging/windows/): built around two versions of a stand-in program, installed,
 # updated and removed under Wine in a prefix of its own, and signed with a throwaway certificate.
@@ -218,7 +222,7 @@ if(TARGET pelaso_platform_webview2)
   target_link_libraries(windows_webview2_tests PRIVATE
     pelaso_platform_webview2 pelaso_test_child_process user32 GTest::gtest_main)
   add_dependencies(windows_webview2_tests webview2_shell_probe)
-  pelaso_windows_tests(windows_webview2_tests "windows.")
+  pelaso_windows_tests(windows_webview2_tests "windows." RESOURCE_LOCK pelaso_display)
   # The answers to the page's requests, against stand-ins for the view's objects.
   add_executable(windows_webview2_answer_tests
     ${dir}/windows/webview2/resource_answers_test.cpp ${CMAKE_SOURCE_DIR}/platform/embedded_assets.cpp)

@@ -22,7 +22,9 @@
 #include "live/desktop_alerts.h"
 #include "live/live_feeds.h"
 #include "platform/autostart.h"
+#if PELASO_HAS_MEDIA_ENDPOINT
 #include "platform/glib/media_endpoint.h"
+#endif
 #include "platform/launcher.h"
 #include "platform/notifier.h"
 #include "platform/secret_store.h"
@@ -146,8 +148,10 @@ class App {
   files::HandedOut handedOut_;
   files::StagingFolder staging_;
   service::MediaProxy media_{api_};
+#if PELASO_HAS_MEDIA_ENDPOINT
   // Video and audio play from here (the web view's players cannot read the page's own scheme).
   std::unique_ptr<platform::glib::MediaEndpoint> mediaEndpoint_;
+#endif
   std::optional<live::DesktopAlerts> alerts_;
   TrayController tray_;
   std::optional<update::Updater> updater_;

@@ -2,8 +2,8 @@
 # scripts/test-windows.sh): every test of the portable core that needs no Linux-only peer. Left
 # out until their peers run on Windows or across to the Linux side: the tests that start the
 # simulator (node), tinyproxy, socat or nginx as child processes (live feeds and proxies, the
-# relay's harness, media), the POSIX descriptor limit, and the host (it waits for the Windows
-# desktop layer and a portable loopback server).
+# relay's harness, media, the host's session and relay tests), the POSIX descriptor limit, and the
+# tests that need the media endpoint (a portable loopback server is on its way).
 find_package(GTest REQUIRED)
 find_package(Boost 1.74 REQUIRED)
 include(GoogleTest)
@@ -63,7 +63,8 @@ add_executable(relay_unit_tests
 target_link_libraries(relay_unit_tests PRIVATE pelaso_relay GTest::gtest_main)
 pelaso_windows_tests(relay_unit_tests "relay.")
 
-add_executable(platform_helpers_tests ${dir}/platform/system_helpers_test.cpp)
+add_executable(platform_helpers_tests
+  ${dir}/platform/system_helpers_test.cpp ${dir}/platform/proxy_setting_test.cpp)
 target_link_libraries(platform_helpers_tests PRIVATE pelaso_platform_common GTest::gtest_main)
 pelaso_windows_tests(platform_helpers_tests "platform.")
 
@@ -115,3 +116,37 @@ target_include_directories(windows_tray_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR
 target_link_libraries(windows_tray_tests PRIVATE
   pelaso_platform_windows shell32 shlwapi ole32 uuid user32 gdi32 windowscodecs GTest::gtest_main)
 pelaso_windows_tests(windows_tray_tests "windows.")
+
+# The host's platform-free tests (no simulator, no POSIX peer) and its local files on Windows.
+add_executable(windows_host_tests
+  ${dir}/host/settings_test.cpp
+  ${dir}/host/app_test.cpp
+  ${dir}/host/bridge_test.cpp
+  ${dir}/host/deferred_start_test.cpp
+  ${dir}/host/worker_pool_test.cpp
+  ${dir}/host/file_name_test.cpp
+  ${dir}/host/method_names_test.cpp
+  ${dir}/host/tray_test.cpp
+  ${dir}/windows/host_files_test.cpp)
+target_compile_definitions(windows_host_tests PRIVATE PELASO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_link_libraries(windows_host_tests PRIVATE
+  pelaso_host pelaso_platform_headless pelaso_test_http_peer advapi32 GTest::gtest_main)
+# The type test adds a class to the user's registry for its run.
+pelaso_windows_tests(windows_host_tests "host." RESOURCE_LOCK pelaso_user_classes)
+
+# The user's proxy setting in the registry, read through WinHTTP; the program reads it too.
+add_executable(windows_proxy_tests ${dir}/windows/system_proxy_test.cpp)
+target_link_libraries(windows_proxy_tests PRIVATE pelaso_platform_windows advapi32 GTest::gtest_main)
+pelaso_windows_tests(windows_proxy_tests "windows." RESOURCE_LOCK pelaso_user_proxy)
+
+# The real program: its output and one running copy per user (the program's own lock: one test at
+# a time).
+file(RELATIVE_PATH program_from_tests ${CMAKE_CURRENT_BINARY_DIR}
+  ${CMAKE_BINARY_DIR}/host/pelaso-chat.exe)
+add_executable(windows_program_tests ${dir}/windows/program_test.cpp)
+target_compile_definitions(windows_program_tests PRIVATE
+  PELASO_PROGRAM_FROM_TESTS="${program_from_tests}")
+target_link_libraries(windows_program_tests PRIVATE pelaso_test_child_process GTest::gtest_main)
+add_dependencies(windows_program_tests pelaso-chat)
+pelaso_windows_tests(windows_program_tests "windows."
+  RESOURCE_LOCK "pelaso_program_lock;pelaso_user_proxy")

@@ -1,8 +1,6 @@
 #include "host/update/download_file.h"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +9,8 @@
 #include <new>
 #include <utility>
 
+#include "platform/file_io.h"
+#include "platform/private_files.h"
 #include "service/error.h"
 
 namespace pelaso::update {
@@ -24,10 +24,9 @@ namespace {
 }  // namespace
 
 PrivateFolder::PrivateFolder(const std::filesystem::path& parent) {
-  std::string pattern = (parent / (std::string(kPrivateFolderPrefix) + "XXXXXX")).string();
-  // mkdtemp picks a name nobody holds and makes the folder with mode 0700.
-  if (::mkdtemp(pattern.data()) == nullptr) throwSystem("mkdtemp", pattern, errno);
-  path_ = pattern;
+  if (auto err = platform::makeUniquePrivateFolder(parent, kPrivateFolderPrefix, path_)) {
+    throw Error("mkdtemp " + path_.string() + ": " + err.message());
+  }
 }
 
 PrivateFolder::~PrivateFolder() {
@@ -49,12 +48,12 @@ DownloadFile::DownloadFile(std::filesystem::path path)
     throw std::bad_alloc();
   }
   // Exclusive and never through a link: the file is new, and ours.
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+  const int fd = platform::createNewFile(path_, 0700);
   if (fd < 0) throwSystem("open", path_, errno);
   file_ = ::fdopen(fd, "wb");
   if (file_ == nullptr) {
     const int error = errno;
-    ::close(fd);
+    platform::closeFile(fd);
     throwSystem("open", path_, error);
   }
 }

@@ -25,7 +25,7 @@ namespace windows = platform::windows;
 
 class WindowsDesktop final : public Desktop {
  public:
-  void configure(AppConfig& config, const CommandLine& /*line*/) override {
+  void configure(AppConfig& config, const CommandLine& line) override {
     config.secrets = &secrets_;
     config.notifier = balloons_.get();
     config.autostart = &autostart_;
@@ -33,8 +33,11 @@ class WindowsDesktop final : public Desktop {
     if (auto cache = platform::userCacheDir()) {
       config.updates.downloadDir = *cache / "pelaso-chat" / "updates";
     }
-    // The headless shell pumps no messages: the icon gets a thread of its own that does.
-    config.makeTray = windows::trayOnOwnThread(windows::notifyIconTrayFactory(balloons_));
+    // The headless shell pumps no messages: the icon gets a thread of its own that does. The
+    // browser mode, once there, shows none (as on Linux).
+    if (!line.servePort) {
+      config.makeTray = windows::trayOnOwnThread(windows::notifyIconTrayFactory(balloons_));
+    }
   }
 
   std::unique_ptr<platform::Shell> makeShell(const CommandLine& /*line*/) override {

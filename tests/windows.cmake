@@ -111,6 +111,7 @@ inline std::string_view trayIconPng() {
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tray_png})
 add_executable(windows_tray_tests
   ${dir}/windows/notify_icon_tray_test.cpp
+  ${dir}/windows/tray_thread_test.cpp
   ${dir}/windows/file_dialogs_test.cpp)
 target_include_directories(windows_tray_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
 target_link_libraries(windows_tray_tests PRIVATE

@@ -54,6 +54,22 @@ TEST(ProgramTest, ASecondStartShowsTheRunningCopyAndEnds) {
   EXPECT_EQ(shown.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
 }
 
+// The lock's pipe held by someone else (a squatter) is a start error: it reaches standard error
+// as "Error: " and its text, and the program ends with 0.
+TEST(ProgramTest, AStartErrorIsWrittenToStandardError) {
+  const std::wstring pipeName = L"\\\\.\\pipe\\" + pelaso::platform::windows::toWide(kAppId) +
+                                L"." + pelaso::platform::windows::currentUserSidText() + L".show";
+  const auto squatter = pelaso::platform::windows::makeHandle(
+      CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                       PIPE_TYPE_BYTE, 1, 0, 64, 0, nullptr));
+  ASSERT_TRUE(squatter);
+
+  ChildProcess failing(program(), {});
+  EXPECT_EQ(failing.wait(), 0u);
+  const std::string line = failing.readLine();
+  EXPECT_TRUE(line.starts_with("Error: CreateNamedPipe: ")) << line;
+}
+
 TEST(ProgramTest, TheFirstStartKeepsRunningAndHoldsTheLock) {
   ChildProcess first(program(), {"--hidden"});
   // Waits for the lock to exist (the program has taken it), without taking it.

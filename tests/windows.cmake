@@ -132,6 +132,7 @@ add_executable(windows_host_tests
 target_compile_definitions(windows_host_tests PRIVATE PELASO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_libraries(windows_host_tests PRIVATE
   pelaso_host pelaso_platform_headless pelaso_test_http_peer advapi32 GTest::gtest_main)
+pelaso_strip_debug_at_link(windows_host_tests)
 # The type test adds a class to the user's registry for its run.
 pelaso_windows_tests(windows_host_tests "host." RESOURCE_LOCK pelaso_user_classes)
 

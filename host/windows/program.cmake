@@ -35,3 +35,4 @@ add_executable(pelaso-chat WIN32 main.cpp desktop_windows.cpp ${win_out}/pelaso-
 target_link_libraries(pelaso-chat PRIVATE
   pelaso_host pelaso_platform_windows pelaso_platform_headless winhttp)
 target_compile_definitions(pelaso-chat PRIVATE PELASO_HAS_BROWSER_MODE=0)
+pelaso_strip_debug_at_link(pelaso-chat)

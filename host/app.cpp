@@ -58,7 +58,7 @@ App::App(AppConfig config)
   traceStartup("methods exposed");
 #if PELASO_HAS_MEDIA_ENDPOINT
   try {
-    mediaEndpoint_ = std::make_unique<platform::glib::MediaEndpoint>(
+    mediaEndpoint_ = std::make_unique<platform::loopback::MediaEndpoint>(
         [this](const platform::WebRequest& r, platform::ResponseWriter& out) {
           media_.serve(r, out);
         });
@@ -67,19 +67,21 @@ App::App(AppConfig config)
   }
   traceStartup("media endpoint made");
 #endif
-  exposeMediaMethods(bridge_, {
-    .client = api_, .proxy = media_,
-    .dialogs = [this]() -> platform::Dialogs* {
-      auto* ctx = ctx_.load();
-      return ctx ? ctx->dialogs() : nullptr;
-    },
+  // Where players load video and audio: the endpoint (Linux); "" keeps them on the page's own
+  // origin, which the WebView2 shell answers (Windows).
+  std::function<std::string()> mediaBase = [] { return std::string(); };
 #if PELASO_HAS_MEDIA_ENDPOINT
-    .mediaBase = [this] { return mediaEndpoint_ ? mediaEndpoint_->base() : std::string(); },
-#else
-       .mediaBase = {},
+  mediaBase = [this] { return mediaEndpoint_ ? mediaEndpoint_->base() : std::string(); };
 #endif
-    .handedOut = handedOut_, .staging = staging_
-  });
+  exposeMediaMethods(bridge_, {.client = api_,
+                               .proxy = media_,
+                               .dialogs = [this]() -> platform::Dialogs* {
+                                 auto* ctx = ctx_.load();
+                                 return ctx ? ctx->dialogs() : nullptr;
+                               },
+                               .mediaBase = std::move(mediaBase),
+                               .handedOut = handedOut_,
+                               .staging = staging_});
 }
 
 App::~App() = default;

@@ -16,16 +16,16 @@
 #include "host/files/handed_out.h"
 #include "host/files/staging.h"
 #include "host/settings.h"
-#include "host/tray.h"
+#include "host/tray_menu.h"
 #include "host/update/updater.h"
 #include "host/worker_pool.h"
 #include "live/desktop_alerts.h"
 #include "live/live_feeds.h"
 #include "platform/autostart.h"
-#if PELASO_HAS_MEDIA_ENDPOINT
-#include "platform/glib/media_endpoint.h"
-#endif
 #include "platform/launcher.h"
+#if PELASO_HAS_MEDIA_ENDPOINT
+#include "platform/loopback/media_endpoint.h"
+#endif
 #include "platform/notifier.h"
 #include "platform/secret_store.h"
 #include "platform/shell.h"
@@ -150,7 +150,7 @@ class App {
   service::MediaProxy media_{api_};
 #if PELASO_HAS_MEDIA_ENDPOINT
   // Video and audio play from here (the web view's players cannot read the page's own scheme).
-  std::unique_ptr<platform::glib::MediaEndpoint> mediaEndpoint_;
+  std::unique_ptr<platform::loopback::MediaEndpoint> mediaEndpoint_;
 #endif
   std::optional<live::DesktopAlerts> alerts_;
   TrayController tray_;

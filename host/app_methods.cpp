@@ -2,7 +2,7 @@
 #include <string>
 
 #include "host/app.h"
-#include "host/autostart.h"
+#include "host/autostart_switch.h"
 #include "host/files/read_file.h"
 #include "host/inbox_methods.h"
 #include "host/update/release.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "service/inbox_operations.h"
+#include "service/inbox/operations.h"
 
 namespace pelaso {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "live/backoff.h"
-#include "live/feed_address.h"
 #include "live/feed_socket.h"
 #include "live/json_message.h"
+#include "net/backoff.h"
+#include "net/feed_address.h"
 #include "service/client.h"
 #include "service/error.h"
 
@@ -35,8 +35,8 @@ AttemptResult feedOnce(const FeedContext& ctx, const Feed& feed, std::stop_token
   try {
     ctx.api.requireSession();  // signed out or ended elsewhere: nothing to ask for, stop
     const std::string token = requestFeedToken(ctx.api);
-    dial.url = parseFeedUrl(feedAddress(ctx.api.tokens().base, feed.path, token));
-    dial.proxy = proxyFor(dial.url, ctx.environment);
+    dial.url = net::parseFeedUrl(net::feedAddress(ctx.api.tokens().base, feed.path, token));
+    dial.proxy = net::proxyFor(dial.url, ctx.environment);
     dial.handshakeTimeout = ctx.handshakeTimeout;
   } catch (const SessionEnded& e) {
     result.sessionEnded = true;
@@ -68,7 +68,7 @@ AttemptResult feedOnce(const FeedContext& ctx, const Feed& feed, std::stop_token
 }
 
 void feedLoop(const FeedContext& ctx, const Feed& feed, std::stop_token stop) {
-  Backoff backoff;
+  net::Backoff backoff;
   while (!stop.stop_requested()) {
     const AttemptResult attempt = feedOnce(ctx, feed, stop);
     if (stop.stop_requested()) return;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "live/feed_clock.h"
-#include "live/proxy_env.h"
+#include "net/proxy_env.h"
 
 namespace pelaso::service {
 class Client;
@@ -26,7 +26,7 @@ struct FeedContext {
   service::Client& api;
   const EventSink& emit;
   FeedClock& clock;
-  const EnvLookup& environment;
+  const net::EnvLookup& environment;
   std::chrono::milliseconds handshakeTimeout;
 };
 

@@ -19,9 +19,9 @@
 #include <boost/beast/websocket/ssl.hpp>
 #include <stdexcept>
 
-#include "live/proxy_link.h"
-#include "live/proxy_tunnel.h"
-#include "live/system_roots.h"
+#include "net/proxy_link.h"
+#include "net/proxy_tunnel.h"
+#include "net/system_roots.h"
 
 namespace pelaso::live {
 
@@ -71,7 +71,7 @@ struct Session {
 
 constexpr std::size_t kKeptReadBuffer = std::size_t{1} << 20;
 
-std::function<void()> closer(ProxyLink& link) {
+std::function<void()> closer(net::ProxyLink& link) {
   return [&link] {
     beast::error_code ignored;
     link.close(ignored);
@@ -132,23 +132,23 @@ asio::awaitable<void> dialAndRead(Session& s) {
     co_await asio::async_connect(socket, endpoints, use_awaitable);
   }
   ssl::context tls(ssl::context::tls_client);
-  trustSystemRoots(tls);
+  net::trustSystemRoots(tls);
   tls.set_verify_mode(ssl::verify_peer);
-  ProxyLink link(std::move(socket));
+  net::ProxyLink link(std::move(socket));
   if (dial.proxy) {
     auto tunnelling = s.arm(closer(link));
     if (dial.proxy->tls) co_await link.secure(tls, dial.proxy->host);
-    co_await openProxyTunnel(link, dial.url.host, dial.url.port, *dial.proxy);
+    co_await net::openProxyTunnel(link, dial.url.host, dial.url.port, *dial.proxy);
   }
 
   if (!dial.url.tls) {
-    websocket::stream<ProxyLink> ws(std::move(link));
+    websocket::stream<net::ProxyLink> ws(std::move(link));
     auto open = s.arm(closer(beast::get_lowest_layer(ws)));
     co_await handshakeAndRead(ws, s);
     co_return;
   }
 
-  websocket::stream<beast::ssl_stream<ProxyLink>> ws(std::move(link), tls);
+  websocket::stream<beast::ssl_stream<net::ProxyLink>> ws(std::move(link), tls);
   auto open = s.arm(closer(beast::get_lowest_layer(ws)));
   auto& stream = ws.next_layer();
   if (!SSL_set_tlsext_host_name(stream.native_handle(), dial.url.host.c_str())) {

@@ -11,16 +11,16 @@
 #include <string>
 #include <string_view>
 
-#include "live/feed_address.h"
-#include "live/proxy_env.h"
+#include "net/feed_address.h"
+#include "net/proxy_env.h"
 
 namespace pelaso::live {
 
 inline constexpr std::size_t kFeedMessageLimit = std::size_t{16} << 20;
 
 struct FeedDial {
-  FeedUrl url;
-  std::optional<ProxyServer> proxy;
+  net::FeedUrl url;
+  std::optional<net::ProxyServer> proxy;
   // Name resolution, connect, proxy tunnel, TLS and the WebSocket handshake together.
   std::chrono::milliseconds handshakeTimeout{std::chrono::seconds(45)};
   // A longer message closes the connection (the feed then reconnects).

@@ -25,7 +25,8 @@ LiveFeeds::LiveFeeds(service::Client& api, std::mutex& mu, EventSink emit, LiveF
       emit_(std::move(emit)),
       ownClock_(options.clock ? nullptr : std::make_unique<SteadyFeedClock>()),
       clock_(options.clock ? *options.clock : *ownClock_),
-      environment_(options.environment ? std::move(options.environment) : processEnvironment()),
+      environment_(options.environment ? std::move(options.environment)
+                                       : net::processEnvironment()),
       handshakeTimeout_(options.handshakeTimeout) {}
 
 LiveFeeds::~LiveFeeds() {

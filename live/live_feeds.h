@@ -13,7 +13,7 @@
 
 #include "live/feed_clock.h"
 #include "live/feed_loop.h"
-#include "live/proxy_env.h"
+#include "net/proxy_env.h"
 
 namespace pelaso::service {
 class Client;
@@ -25,7 +25,7 @@ struct LiveFeedsOptions {
   // The waits between attempts; null for real time.
   FeedClock* clock = nullptr;
   // Where http_proxy and friends are read; null for this process's environment.
-  EnvLookup environment;
+  net::EnvLookup environment;
   std::chrono::milliseconds handshakeTimeout{std::chrono::seconds(45)};
 };
 
@@ -71,7 +71,7 @@ class LiveFeeds {
   EventSink emit_;
   std::unique_ptr<FeedClock> ownClock_;
   FeedClock& clock_;
-  EnvLookup environment_;
+  net::EnvLookup environment_;
   std::chrono::milliseconds handshakeTimeout_;
   std::atomic<bool> isLive_{false};
   std::unique_ptr<Run> current_;

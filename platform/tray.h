@@ -1,5 +1,5 @@
 // The platform seam for the tray icon: an icon with a title and a menu whose texts the host
-// chooses. The host decides what the menu holds (host/tray.h); a backend only draws it.
+// chooses. The host decides what the menu holds (host/tray_menu.h); a backend only draws it.
 #pragma once
 
 #include <cstddef>

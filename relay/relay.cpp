@@ -6,7 +6,6 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
-#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/strand.hpp>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -17,6 +16,7 @@
 
 #include "build_config.h"
 #include "relay/descriptor_limit.h"
+#include "relay/io_pool.h"
 #include "relay/relay_clock.h"
 #include "relay/relay_context.h"
 #include "relay/relay_online.h"
@@ -62,8 +62,7 @@ struct Relay::Impl {
       : options(std::move(opts)),
         descriptors(ensureDescriptorLimit()),
         clock(options.clock ? options.clock : std::make_shared<SteadyRelayClock>()),
-        io(static_cast<int>(options.threads)),
-        work(asio::make_work_guard(io)),
+        network(options.threads),
         blocking(1),
         serviceLookup(kServiceLookupThreads, options.lookupTimeout, testResolver(options)),
         targetLookup(kTargetLookupThreads, options.lookupTimeout, testResolver(options)),
@@ -73,34 +72,28 @@ struct Relay::Impl {
             .serviceLookup = serviceLookup,
             .targetLookup = targetLookup,
             .permitLoopback = testPermitsLoopback(options),
-            .environment = options.environment ? options.environment : live::processEnvironment(),
+            .environment = options.environment ? options.environment : net::processEnvironment(),
             .tls = makeTlsSettings(),
             .handshakeTimeout = options.handshakeTimeout,
             .connectTimeout = options.connectTimeout,
             .controlIdleTimeout = options.controlIdleTimeout,
-            .io = io,
+            .network = network,
             .blocking = blocking,
             .relayID = [&relay] { return relay.id(); },
             .relayLabel = [&relay] { return relay.label(); },
             .setOnline = [&relay](const std::string& org, std::uint64_t run,
-                                  bool open) { relay.setOnline(org, run, open); }} {
-    for (std::size_t i = 0; i < std::max<std::size_t>(options.threads, 1); ++i) {
-      threads.emplace_back([this] { io.run(); });
-    }
-  }
+                                  bool open) { relay.setOnline(org, run, open); }} {}
 
   RelayOptions options;
   DescriptorLimit descriptors;
   std::shared_ptr<RelayClock> clock;
-  asio::io_context io;
-  asio::executor_work_guard<asio::io_context::executor_type> work;
+  IoPool network;
   asio::thread_pool blocking;  // one thread: listings and refreshes are rare
-  // Declared after the io_context: a lookup still running in the system's resolver is waited
-  // for before the io_context, to which it posts its answer, goes away.
+  // Declared after the network threads: a lookup still running in the system's resolver is
+  // waited for before the io_contexts, to which it posts its answer, go away.
   NameLookup serviceLookup;
   NameLookup targetLookup;
   RelayContext ctx;
-  std::vector<std::thread> threads;
 
   mutable std::mutex mu;                       // guards supervisor and online
   std::optional<std::stop_source> supervisor;  // the running supervisor's; none when stopped
@@ -115,8 +108,8 @@ Relay::~Relay() {
   // Blocking calls first: their results resume coroutines on the network threads, which then
   // end, since everything is stopped; the threads return once no work is left.
   impl_->blocking.join();
-  impl_->work.reset();
-  for (auto& thread : impl_->threads) thread.join();
+  impl_->network.release();
+  impl_->network.join();
 }
 
 std::string Relay::id() {
@@ -151,8 +144,8 @@ void Relay::sync() {
   }
   if (!enabled || !session) return;
   impl_->supervisor.emplace();
-  asio::co_spawn(asio::make_strand(impl_->io),
-                 relayOrgs(impl_->ctx, impl_->supervisor->get_token()), asio::detached);
+  asio::co_spawn(impl_->network.nextStrand(), relayOrgs(impl_->ctx, impl_->supervisor->get_token()),
+                 asio::detached);
 }
 
 void Relay::stop() {

@@ -1,7 +1,7 @@
 // This PC as a relay: its identity, the on/off switch, the supervisor that keeps one control
 // connection per organisation of the signed-in user, the online state ("relay" events, the tray)
-// and the streams it carries. Everything network runs as coroutines on one io_context with a
-// small thread pool; a thousand streams cost memory, not threads.
+// and the streams it carries. Everything network runs as coroutines on a small pool of threads,
+// each with an io_context of its own; a thousand streams cost memory, not threads.
 #pragma once
 
 #include <chrono>
@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "live/proxy_env.h"
+#include "net/proxy_env.h"
 #include "relay/host_resolver.h"
 #include "relay/name_lookup.h"
 #include "relay/relay_allowed.h"
@@ -50,7 +50,7 @@ struct RelayOptions {
   // Runs after every such change and after set(): refresh the tray. Same threads, no lock held.
   std::function<void()> stateChanged;
   RelayDomains domains = buildRelayDomains();
-  live::EnvLookup environment;        // proxies; empty: this process's environment
+  net::EnvLookup environment;         // proxies; empty: this process's environment
   HostNameReader hostName;            // empty: gethostname()
   std::shared_ptr<RelayClock> clock;  // back-off and listing waits; null: real time
   std::size_t threads = 2;            // network threads

@@ -7,7 +7,6 @@
 // clang-format on
 
 #include <atomic>
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <chrono>
 #include <cstdint>
@@ -15,7 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "live/proxy_env.h"
+#include "net/proxy_env.h"
+#include "relay/io_pool.h"
 #include "relay/name_lookup.h"
 #include "relay/relay_allowed.h"
 #include "relay/relay_clock.h"
@@ -53,14 +53,14 @@ struct RelayContext {
   NameLookup& serviceLookup;  // the service's host (and a proxy's): control and stream connections
   NameLookup& targetLookup;   // the hosts that "dial" names, apart so they never hold up the rest
   bool permitLoopback;        // test builds: stream targets may be on loopback
-  live::EnvLookup environment;
+  net::EnvLookup environment;
   std::shared_ptr<TlsSettings> tls;
   std::chrono::milliseconds handshakeTimeout;
   std::chrono::milliseconds connectTimeout;
   // A control connection that receives no frame for this long ends itself (pings go out after
   // half of it).
   std::chrono::milliseconds controlIdleTimeout;
-  boost::asio::io_context& io;         // loops and streams, each on a strand of its own
+  IoPool& network;                     // loops and streams, each on a strand of its own
   boost::asio::thread_pool& blocking;  // blocking service calls: the listing, refreshes
   std::function<std::string()> relayID;
   std::function<std::string()> relayLabel;

@@ -14,8 +14,8 @@
 #include <optional>
 #include <vector>
 
-#include "live/backoff.h"
-#include "live/feed_address.h"
+#include "net/backoff.h"
+#include "net/feed_address.h"
 #include "relay/dial_guard.h"
 #include "relay/offload.h"
 #include "relay/tcp_connect.h"
@@ -99,8 +99,8 @@ asio::awaitable<std::shared_ptr<WsConnection>> dialWS(
     const auto session = ctx.api.tokens();
     if (session.base.empty() || session.access.empty()) throw SessionEnded();
     WsRequest request;
-    request.url = live::parseFeedUrl(wsAddress(session.base, path, query));
-    request.proxy = live::proxyFor(request.url, ctx.environment);
+    request.url = net::parseFeedUrl(wsAddress(session.base, path, query));
+    request.proxy = net::proxyFor(request.url, ctx.environment);
     request.headers = {{"Authorization", "Bearer " + session.access},
                        {"X-Client-Type", "mobile"},
                        {"X-Organization", org}};
@@ -154,7 +154,7 @@ asio::awaitable<OnceResult> relayOnce(RelayContext& ctx, const std::string& org,
     const auto message = decodeRelayMsg(text);
     if (!message || message->op != "dial") continue;
     // Its own strand, so that a slow connect never holds up the next message.
-    asio::co_spawn(asio::make_strand(ctx.io), relayStream(ctx, control, org, id, *message, stop),
+    asio::co_spawn(ctx.network.nextStrand(), relayStream(ctx, control, org, id, *message, stop),
                    asio::detached);
   }
   control->closeNow();
@@ -164,7 +164,7 @@ asio::awaitable<OnceResult> relayOnce(RelayContext& ctx, const std::string& org,
 asio::awaitable<void> relayLoop(RelayContext& ctx, std::string org, std::stop_token stop) {
   Counted counted(ctx.counters.loops);
   const std::uint64_t run = ++ctx.lastRun;
-  live::Backoff backoff;
+  net::Backoff backoff;
   while (!stop.stop_requested()) {
     const OnceResult once = co_await relayOnce(ctx, org, run, stop);
     if (stop.stop_requested()) break;
@@ -255,8 +255,7 @@ asio::awaitable<void> relayOrgs(RelayContext& ctx, std::stop_token stop) {
       for (const auto& id : *listed) {
         if (loops.contains(id)) continue;
         auto loop = std::make_unique<OrgLoop>(stop);
-        asio::co_spawn(asio::make_strand(ctx.io), relayLoop(ctx, id, loop->token()),
-                       asio::detached);
+        asio::co_spawn(ctx.network.nextStrand(), relayLoop(ctx, id, loop->token()), asio::detached);
         loops.emplace(id, std::move(loop));
       }
       std::erase_if(loops, [&listed](const auto& entry) {

@@ -20,9 +20,9 @@
 #include <deque>
 #include <variant>
 
-#include "live/proxy_link.h"
-#include "live/proxy_tunnel.h"
-#include "live/system_roots.h"
+#include "net/proxy_link.h"
+#include "net/proxy_tunnel.h"
+#include "net/system_roots.h"
 #include "relay/dial_guard.h"
 #include "relay/tcp_connect.h"
 
@@ -42,14 +42,14 @@ struct TlsSettings {
 
 std::shared_ptr<TlsSettings> makeTlsSettings() {
   auto settings = std::make_shared<TlsSettings>();
-  live::trustSystemRoots(settings->context);
+  net::trustSystemRoots(settings->context);
   settings->context.set_verify_mode(ssl::verify_peer);
   return settings;
 }
 
 namespace {
 
-using live::ProxyLink;
+using net::ProxyLink;
 using PlainWs = websocket::stream<ProxyLink>;
 using TlsWs = websocket::stream<beast::ssl_stream<ProxyLink>>;
 
@@ -58,7 +58,7 @@ using TlsWs = websocket::stream<beast::ssl_stream<ProxyLink>>;
 class Piece {
  public:
   static constexpr std::size_t kFirst = 4 * 1024;
-  static constexpr std::size_t kLargest = 32 * 1024;
+  static constexpr std::size_t kLargest = 128 * 1024;
 
   asio::mutable_buffer buffer() { return asio::buffer(bytes_); }
   asio::const_buffer first(std::size_t n) const { return asio::buffer(bytes_.data(), n); }
@@ -296,7 +296,7 @@ asio::awaitable<WsDialed> openWs(const WsRequest& request, NameLookup& lookup,
     if (request.proxy) {
       auto tunnelling = guard->arm(linkCloser(link));
       if (request.proxy->tls) co_await link.secure(settings->context, request.proxy->host);
-      co_await live::openProxyTunnel(link, request.url.host, request.url.port, *request.proxy);
+      co_await net::openProxyTunnel(link, request.url.host, request.url.port, *request.proxy);
     }
     guard->throwIfAborted();
 

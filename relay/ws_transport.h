@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "live/feed_address.h"
-#include "live/proxy_env.h"
+#include "net/feed_address.h"
+#include "net/proxy_env.h"
 #include "relay/name_lookup.h"
 
 namespace pelaso::relay {
@@ -29,8 +29,8 @@ struct TlsSettings;
 std::shared_ptr<TlsSettings> makeTlsSettings();
 
 struct WsRequest {
-  live::FeedUrl url;
-  std::optional<live::ProxyServer> proxy;
+  net::FeedUrl url;
+  std::optional<net::ProxyServer> proxy;
   std::vector<std::pair<std::string, std::string>> headers;
   // Resolve, connect, proxy tunnel, TLS and the WebSocket handshake together.
   std::chrono::milliseconds timeout{std::chrono::seconds(20)};

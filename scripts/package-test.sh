@@ -12,23 +12,7 @@ build=${PELASO_PACKAGE_BUILD_DIR:-$top/build-package}
 artifacts=$top/test-artifacts
 mkdir -p "$artifacts"
 
-passed=0 failed=0
-check() {
-  local name=$1
-  shift
-  if "$@"; then
-    echo "ok - $name"
-    passed=$((passed + 1))
-  else
-    echo "not ok - $name"
-    failed=$((failed + 1))
-    return 1
-  fi
-}
-finish() {
-  echo "$passed passed, $failed failed"
-  [ "$failed" = 0 ]
-}
+. "$top/scripts/checks.sh"
 
 if [ "$(id -u)" != 0 ]; then
   echo "package test: needs root for debootstrap and chroot" >&2
@@ -59,11 +43,35 @@ openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 
   -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 \
   -keyout "$work/tls-key.pem" -out "$work/tls-cert.pem" 2>/dev/null
 
+# The Windows program the installer is built around: the Windows build's when there is one
+# (PELASO_PACKAGE_TEST_WINDOWS_PROGRAM names another), else a stand-in made with the cross
+# compiler; without either the Windows half is left out.
+windows_program=${PELASO_PACKAGE_TEST_WINDOWS_PROGRAM:-$top/build-windows/host/pelaso-chat.exe}
+if [ ! -f "$windows_program" ] && command -v x86_64-w64-mingw32-gcc-posix >/dev/null; then
+  windows_program=$work/pelaso-chat.exe
+  printf 'int main(void) { return 0; }\n' >"$work/stand-in.c"
+  x86_64-w64-mingw32-gcc-posix -O2 -o "$windows_program" "$work/stand-in.c"
+fi
+windows_env=()
+if [ -f "$windows_program" ] && command -v makensis >/dev/null && command -v osslsigncode >/dev/null; then
+  sign_password="throwaway-$RANDOM$RANDOM"
+  openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=Pelaso Package Test" \
+    -addext extendedKeyUsage=codeSigning -keyout "$work/sign-key.pem" -out "$work/sign-cert.pem" 2>/dev/null
+  openssl pkcs12 -export -inkey "$work/sign-key.pem" -in "$work/sign-cert.pem" \
+    -passout "pass:$sign_password" -out "$work/sign.p12"
+  printf '%s' "$sign_password" >"$work/sign-password"
+  windows_env=(PELASO_WINDOWS_PROGRAM="$windows_program" PELASO_WINDOWS_SIGN_PKCS12="$work/sign.p12"
+    PELASO_WINDOWS_SIGN_PASSWORD_FILE="$work/sign-password")
+else
+  echo "# the Windows installer is left out: no Windows program, makensis or osslsigncode"
+fi
+
 # A package of a release build whose service is the local simulator, its manifest behind TLS.
 update_base="https://127.0.0.1:$tls_port/releases"
 # A release refuses the loopback relay domains of the test builds: these name no machine (.test is
 # reserved) and are never dialled.
-PELASO_BUILD_DIR=$build PELASO_UPDATE_SIGNING_KEY="$work/update-key.pem" "$top/scripts/package.sh" 0.1.0 \
+env "${windows_env[@]}" PELASO_BUILD_DIR=$build PELASO_UPDATE_SIGNING_KEY="$work/update-key.pem" \
+  "$top/scripts/package.sh" 0.1.0 \
   -DPELASO_API_URL="http://127.0.0.1:$service_port" \
   -DPELASO_UPDATE_URL="$update_base/latest.json" \
   -DPELASO_RELAY_DOMAINS="relay-a.pelaso.test;relay-b.pelaso.test" >/dev/null
@@ -99,6 +107,20 @@ check "manifest's linux_url names the package beside the manifest" \
   test "$(json_field linux_url)" = "$update_base/$(basename "$deb")"
 check "manifest's linux_sha256 is the package's digest" \
   test "$(json_field linux_sha256)" = "$(sha256sum "$deb" | cut -d' ' -f1)"
+
+if [ ${#windows_env[@]} -gt 0 ]; then
+  setup=$build/pelaso-chat-setup-0.1.0.exe
+  check "the Windows installer is built beside the package" test -s "$setup"
+  check "manifest's url names the installer beside the manifest" \
+    test "$(json_field url)" = "$update_base/pelaso-chat-setup-0.1.0.exe"
+  check "manifest's sha256 is the installer's digest" \
+    test "$(json_field sha256)" = "$(sha256sum "$setup" | cut -d' ' -f1)"
+  signature_verifies() { osslsigncode verify -CAfile "$work/sign-cert.pem" -in "$1" >/dev/null 2>&1; }
+  check "the installer's signature verifies with the signing certificate" signature_verifies "$setup"
+else
+  check "without a Windows program the manifest names no installer" \
+    test -z "$(json_field url)$(json_field sha256)"
+fi
 
 verify_manifest() {
   base64 -d "$build/latest.json.sig" >"$work/latest.json.sig.bin" &&

@@ -6,8 +6,15 @@
 #          -DPELASO_UPDATE_URL=https://chat.example.id/releases/latest.json \
 #          -DPELASO_RELAY_DOMAINS="whatsapp.net;whatsapp.com"
 # Output in build-release/ (or $PELASO_BUILD_DIR): pelaso-chat_VERSION_ARCH.deb and latest.json,
-# whose "linux_url" names the package beside the manifest's own address. Set
-# PELASO_WINDOWS_INSTALLER to a built Windows installer to fill "url" and "sha256" as well.
+# whose "linux_url" names the package beside the manifest's own address.
+# Windows: PELASO_WINDOWS_PROGRAM names the Windows release build of the program (pelaso-chat.exe,
+# built for the same version and addresses); the installer pelaso-chat-setup-VERSION.exe is then
+# built beside the package (packaging/windows/build-installer.sh, with WebView2Loader.dll from
+# beside the program when it is there, or PELASO_WINDOWS_WEBVIEW2_LOADER) and "url" and "sha256"
+# name it. With PELASO_WINDOWS_SIGN_PKCS12 and PELASO_WINDOWS_SIGN_PASSWORD_FILE (or
+# PELASO_WINDOWS_SIGN_PASSWORD) the program and installer are Authenticode-signed (see that
+# script). Or PELASO_WINDOWS_INSTALLER names an installer built elsewhere. Without either, "url"
+# and "sha256" are "" (Linux clients read only the linux_ keys).
 # The manifest states when it was published ("published", now) and when it expires ("expires",
 # PELASO_MANIFEST_DAYS days later, 30 by default), both ISO 8601 UTC: clients refuse it after
 # that, and refuse any manifest published before the newest they have read, so publish a fresh
@@ -46,16 +53,28 @@ fi
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELASO_WERROR=ON -DPELASO_BUILD_TESTS=OFF \
   -DPELASO_DEV_TOOLS=OFF -DPELASO_VERSION="$version" "${key_args[@]}" "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"
-rm -f "$build"/pelaso-chat_*.deb
+rm -f "$build"/pelaso-chat_*.deb "$build"/pelaso-chat-setup-*.exe
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/pelaso-chat_"$version"_*.deb)
 
 update_url=$(sed -n 's/^PELASO_UPDATE_URL:[A-Z]*=//p' "$build/CMakeCache.txt")
 base=${update_url%/*}
+installer=${PELASO_WINDOWS_INSTALLER:-}
+if [ -n "${PELASO_WINDOWS_PROGRAM:-}" ]; then
+  if [ -n "$installer" ]; then
+    echo "package: give PELASO_WINDOWS_PROGRAM or PELASO_WINDOWS_INSTALLER, not both" >&2
+    exit 2
+  fi
+  loader=${PELASO_WINDOWS_WEBVIEW2_LOADER:-$(dirname "$PELASO_WINDOWS_PROGRAM")/WebView2Loader.dll}
+  loader_args=()
+  [ -f "$loader" ] && loader_args=(--webview2-loader "$loader")
+  installer=$("$top/packaging/windows/build-installer.sh" --program "$PELASO_WINDOWS_PROGRAM" \
+    --version "$version" "${loader_args[@]}" --out "$build/pelaso-chat-setup-$version.exe")
+fi
 installer_url="" installer_sha=""
-if [ -n "${PELASO_WINDOWS_INSTALLER:-}" ]; then
-  installer_url="$base/$(basename "$PELASO_WINDOWS_INSTALLER")"
-  installer_sha=$(sha256sum "$PELASO_WINDOWS_INSTALLER" | cut -d' ' -f1)
+if [ -n "$installer" ]; then
+  installer_url="$base/$(basename "$installer")"
+  installer_sha=$(sha256sum "$installer" | cut -d' ' -f1)
 fi
 node -e '
 const [version, url, sha256, linux_url, linux_sha256, days] = process.argv.slice(1);
@@ -84,4 +103,5 @@ if [ -n "$signing_key" ]; then
   rm -f "$build/latest.json.bin" "$build/update-key.der"
 fi
 echo "$deb"
+[ -z "$installer" ] || echo "$installer"
 echo "$build/latest.json"

@@ -14,6 +14,8 @@ packages=(
   libayatana-appindicator3-dev libnotify-dev nlohmann-json3-dev libsimdjson-dev libboost-dev libssl-dev
   # signing the release manifest (scripts/package.sh); test keys and certificates
   openssl
+  # the Windows installer and its Authenticode signatures (packaging/windows/build-installer.sh)
+  nsis osslsigncode
 )
 npm_dirs=(frontend)
 case "$mode" in

@@ -2,7 +2,7 @@
 # The C++ tests under the sanitizers, each kind in a build folder of its own (-O1, unity build, no
 # benchmarks, no real-window tests, so both builds fit a CI run on two cores):
 #   scripts/test-sanitizers.sh asan   every C++ test under AddressSanitizer + UndefinedBehaviorSanitizer
-#   scripts/test-sanitizers.sh tsan   the live, relay and client tests under ThreadSanitizer
+#   scripts/test-sanitizers.sh tsan   the net, live, relay and client tests under ThreadSanitizer
 # Runs inside scripts/desktop-session.sh like the other C++ tests. Build folders: build-asan and
 # build-tsan (or $PELASO_ASAN_BUILD_DIR / $PELASO_TSAN_BUILD_DIR).
 set -euo pipefail
@@ -36,10 +36,10 @@ case "${1:-}" in
     ;;
   tsan)
     dir=${PELASO_TSAN_BUILD_DIR:-$top/build-tsan}
-    build thread "$dir" live_feed_tests relay_tests client_tests
+    build thread "$dir" net_tests live_feed_tests relay_tests client_tests
     export TSAN_OPTIONS="suppressions=$suppressions/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
     exec "$top/scripts/desktop-session.sh" bash -c '
-      ctest --test-dir "$1" --output-on-failure --timeout 900 -j2 -R "^(live|relay)[.]" &&
+      ctest --test-dir "$1" --output-on-failure --timeout 900 -j2 -R "^(net|live|relay)[.]" &&
       "$1/tests/service/client_tests"' _ "$dir"
     ;;
   *)

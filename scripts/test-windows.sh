@@ -23,13 +23,18 @@ started=$SECONDS
 deps=$("$top/scripts/windows/build-deps.sh" | tail -n1)
 mark "$started" "libraries (prefix $deps)"
 
+# The WebView2 SDK from NuGet (empty without dotnet: the WebView2 shell is then left out).
+started=$SECONDS
+webview2_sdk=$("$top/scripts/windows/webview2-sdk.sh" "$build" | tail -n1)
+mark "$started" "WebView2 SDK${webview2_sdk:+ ($webview2_sdk)}"
+
 started=$SECONDS
 . "$top/scripts/ccache-env.sh"
 wine_prefix=$build/wine-prefix
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" -DPELASO_WINDOWS_DEPS="$deps" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$top/scripts/windows/wine-run.sh;$wine_prefix" \
-  -DPELASO_WERROR=ON -DPELASO_BUILD_TESTS=ON \
+  -DPELASO_WERROR=ON -DPELASO_BUILD_TESTS=ON -DPELASO_WEBVIEW2_SDK="$webview2_sdk" \
   -DPELASO_API_URL="$test_service" -DPELASO_UPDATE_URL="$test_service/releases/latest.json" \
   >/dev/null
 cmake --build "$build" -j "$PELASO_JOBS"

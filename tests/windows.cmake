@@ -2,8 +2,7 @@
 # scripts/test-windows.sh): every test of the portable core that needs no Linux-only peer. Left
 # out until their peers run on Windows or across to the Linux side: the tests that start the
 # simulator (node), tinyproxy, socat or nginx as child processes (live feeds and proxies, the
-# relay's harness, media, the host's session and relay tests), the POSIX descriptor limit, and the
-# tests that need the media endpoint (a portable loopback server is on its way).
+# relay's harness, media, the host's session and relay tests) and the POSIX descriptor limit.
 find_package(GTest REQUIRED)
 find_package(Boost 1.74 REQUIRED)
 include(GoogleTest)
@@ -45,15 +44,20 @@ add_executable(live_unit_tests
   ${dir}/live/support/event_log.cpp
   ${dir}/support/ports.cpp
   ${dir}/live/feed_socket_test.cpp
-  ${dir}/live/feed_address_test.cpp
   ${dir}/live/json_message_test.cpp
-  ${dir}/live/proxy_env_test.cpp
-  ${dir}/live/desktop_alerts_test.cpp
-  ${dir}/live/system_roots_test.cpp)
+  ${dir}/live/desktop_alerts_test.cpp)
 target_link_libraries(live_unit_tests PRIVATE
-  pelaso_live pelaso_notifier_recording Boost::headers OpenSSL::SSL OpenSSL::Crypto crypt32
+  pelaso_live pelaso_notifier_recording Boost::headers OpenSSL::SSL OpenSSL::Crypto
   GTest::gtest_main)
 pelaso_windows_tests(live_unit_tests "live.")
+
+add_executable(net_unit_tests
+  ${dir}/net/feed_address_test.cpp
+  ${dir}/net/proxy_env_test.cpp
+  ${dir}/net/system_roots_test.cpp)
+target_link_libraries(net_unit_tests PRIVATE
+  pelaso_net Boost::headers OpenSSL::SSL OpenSSL::Crypto crypt32 GTest::gtest_main)
+pelaso_windows_tests(net_unit_tests "net.")
 
 add_executable(relay_unit_tests
   ${dir}/relay/relay_allowed_test.cpp
@@ -68,6 +72,33 @@ add_executable(platform_helpers_tests
 target_link_libraries(platform_helpers_tests PRIVATE pelaso_platform_common GTest::gtest_main)
 pelaso_windows_tests(platform_helpers_tests "platform.")
 
+# The loopback server (the media endpoint's and browser mode's) against Beast's clients, and the
+# media endpoint against curl and a scripted service (no nginx here: its Range test skips).
+add_executable(loopback_server_tests ${dir}/platform/loopback/loopback_server_test.cpp)
+target_link_libraries(loopback_server_tests PRIVATE
+  pelaso_loopback_server Boost::headers GTest::gtest_main)
+pelaso_windows_tests(loopback_server_tests "platform.")
+
+# Browser mode's thread (its Windows queue; the rest of browser mode needs the embedded page).
+add_executable(main_loop_tests ${dir}/platform/browser/main_loop_test.cpp
+  ${CMAKE_SOURCE_DIR}/platform/browser/main_loop_queue.cpp)
+target_include_directories(main_loop_tests PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(main_loop_tests PRIVATE Threads::Threads GTest::gtest_main)
+pelaso_windows_tests(main_loop_tests "platform.")
+
+add_library(pelaso_media_test_support STATIC
+  ${dir}/media/support/http_get.cpp
+  ${dir}/media/support/nginx_absent.cpp)
+target_include_directories(pelaso_media_test_support PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(pelaso_media_test_support PRIVATE CURL::libcurl)
+add_executable(media_endpoint_tests ${dir}/media/endpoint_test.cpp)
+target_compile_definitions(media_endpoint_tests PRIVATE
+  PELASO_MEDIA_FIXTURES="${CMAKE_SOURCE_DIR}/sim/fixtures/media")
+target_link_libraries(media_endpoint_tests PRIVATE
+  pelaso_media_endpoint pelaso_service pelaso_media_test_support pelaso_test_http_peer
+  GTest::gmock GTest::gtest_main)
+pelaso_windows_tests(media_endpoint_tests "media.")
+
 # The Windows desktop layer against the real system calls under Wine; child_app stands in for the
 # app where a test needs a second process.
 add_executable(child_app ${dir}/windows/child_app.cpp)
@@ -76,13 +107,17 @@ target_link_libraries(child_app PRIVATE pelaso_platform_windows shell32)
 add_library(pelaso_test_child_process STATIC ${dir}/windows/child_process.cpp)
 target_link_libraries(pelaso_test_child_process PUBLIC pelaso_platform_windows)
 
+add_library(pelaso_test_owner_only_acl STATIC ${dir}/windows/owner_only_acl.cpp)
+target_link_libraries(pelaso_test_owner_only_acl PUBLIC pelaso_platform_windows GTest::gtest advapi32)
+
 add_executable(windows_desktop_tests
   ${dir}/windows/credential_store_test.cpp
   ${dir}/windows/owner_only_file_test.cpp
   ${dir}/windows/single_instance_test.cpp
   ${dir}/windows/process_launcher_test.cpp)
 target_link_libraries(windows_desktop_tests PRIVATE
-  pelaso_platform_windows pelaso_test_child_process advapi32 shell32 GTest::gtest_main)
+  pelaso_platform_windows pelaso_test_child_process pelaso_test_owner_only_acl advapi32 shell32
+  GTest::gtest_main)
 add_dependencies(windows_desktop_tests child_app)
 pelaso_windows_tests(windows_desktop_tests "windows.")
 
@@ -127,7 +162,7 @@ add_executable(windows_host_tests
   ${dir}/host/worker_pool_test.cpp
   ${dir}/host/file_name_test.cpp
   ${dir}/host/method_names_test.cpp
-  ${dir}/host/tray_test.cpp
+  ${dir}/host/tray_menu_test.cpp
   ${dir}/windows/host_files_test.cpp)
 target_compile_definitions(windows_host_tests PRIVATE PELASO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_libraries(windows_host_tests PRIVATE
@@ -152,3 +187,78 @@ target_link_libraries(windows_program_tests PRIVATE pelaso_test_child_process GT
 add_dependencies(windows_program_tests pelaso-chat)
 pelaso_windows_tests(windows_program_tests "windows."
   RESOURCE_LOCK "pelaso_program_lock;pelaso_user_proxy")
+
+# The installer (packaging/windows/): built around two versions of a stand-in program, installed,
+# updated and removed under Wine in a prefix of its own, and signed with a throwaway certificate.
+# A shell script, so ctest runs it here rather than under Wine.
+foreach(version 0.1.0 0.2.0)
+  string(REPLACE "." "_" suffix ${version})
+  add_executable(stand_in_program_${suffix} ${dir}/windows/installer/stand_in_program.cpp)
+  target_compile_definitions(stand_in_program_${suffix} PRIVATE STAND_IN_VERSION="${version}")
+  target_link_libraries(stand_in_program_${suffix} PRIVATE
+    pelaso_platform_windows ole32 uuid shell32 -municode)
+endforeach()
+# `--target stand_in_installer`: the installer around the stand-in, as the program's will be built.
+pelaso_windows_installer(stand_in_installer stand_in_program_0_1_0
+  OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/stand-in-setup.exe)
+find_program(PELASO_MAKENSIS makensis)
+find_program(PELASO_OSSLSIGNCODE osslsigncode)
+if(PELASO_MAKENSIS AND PELASO_OSSLSIGNCODE)
+  add_test(NAME windows.installer
+    COMMAND bash ${dir}/windows/installer/installer_test.sh
+      $<TARGET_FILE:stand_in_program_0_1_0> $<TARGET_FILE:stand_in_program_0_2_0>
+      ${CMAKE_CURRENT_BINARY_DIR}/installer-test)
+  set_tests_properties(windows.installer PROPERTIES TIMEOUT 600
+    PASS_REGULAR_EXPRESSION "[1-9][0-9]* passed, 0 failed" FAIL_REGULAR_EXPRESSION "not ok - ")
+else()
+  message(WARNING "makensis or osslsigncode missing (Debian: nsis, osslsigncode): the installer test is left out")
+endif()
+
+# InstallUpdate on Windows against a loopback release server; the last case runs the stand-in
+# program above as the downloaded installer.
+add_executable(windows_update_tests
+  ${dir}/host/update/support/release_server.cpp
+  ${dir}/host/update/update_run_installer_test.cpp
+  ${dir}/windows/update_install_test.cpp)
+target_link_libraries(windows_update_tests PRIVATE
+  pelaso_update pelaso_platform_headless pelaso_platform_windows pelaso_test_http_peer
+  pelaso_test_child_process pelaso_test_owner_only_acl pelaso_service nlohmann_json::nlohmann_json
+  OpenSSL::Crypto GTest::gtest_main)
+add_dependencies(windows_update_tests stand_in_program_0_2_0)
+pelaso_windows_tests(windows_update_tests "windows.")
+
+# The WebView2 window's plain parts, as on Linux.
+add_executable(webview2_logic_tests
+  ${dir}/platform/webview2/app_origin_test.cpp
+  ${dir}/platform/webview2/page_channel_test.cpp
+  ${dir}/platform/webview2/web_answer_test.cpp
+  ${dir}/platform/webview2/body_pipe_test.cpp
+  ${dir}/platform/webview2/ui_queue_test.cpp)
+target_link_libraries(webview2_logic_tests PRIVATE
+  pelaso_webview2_logic nlohmann_json::nlohmann_json GTest::gtest_main)
+pelaso_windows_tests(webview2_logic_tests "webview2.")
+
+# The WebView2 shell itself (built against the real SDK when the script restored it): its start
+# on a PC without the runtime, as Wine is, in the script's display. The probe stands in for the
+# app with the package's loader beside it.
+if(TARGET pelaso_platform_webview2)
+  add_executable(webview2_shell_probe
+    ${dir}/windows/webview2/shell_probe.cpp ${CMAKE_SOURCE_DIR}/platform/embedded_assets.cpp)
+  target_link_options(webview2_shell_probe PRIVATE -municode)
+  target_link_libraries(webview2_shell_probe PRIVATE pelaso_platform_webview2)
+  pelaso_copy_webview2_loader(webview2_shell_probe)
+  add_executable(windows_webview2_tests
+    ${dir}/windows/webview2/missing_runtime_test.cpp
+    ${dir}/windows/webview2/body_stream_test.cpp
+    ${dir}/windows/webview2/com_handler_test.cpp)
+  target_link_libraries(windows_webview2_tests PRIVATE
+    pelaso_platform_webview2 pelaso_test_child_process user32 GTest::gtest_main)
+  add_dependencies(windows_webview2_tests webview2_shell_probe)
+  pelaso_windows_tests(windows_webview2_tests "windows.")
+  # The answers to the page's requests, against stand-ins for the view's objects.
+  add_executable(windows_webview2_answer_tests
+    ${dir}/windows/webview2/resource_answers_test.cpp ${CMAKE_SOURCE_DIR}/platform/embedded_assets.cpp)
+  target_link_libraries(windows_webview2_answer_tests PRIVATE
+    pelaso_platform_webview2 GTest::gtest_main)
+  pelaso_windows_tests(windows_webview2_answer_tests "windows.")
+endif()

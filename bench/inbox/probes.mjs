@@ -162,7 +162,11 @@ export function installProbes() {
         if (state.rows === 0 || state.loading) cleared = true;
       };
       const observer = new MutationObserver(noteCleared);
-      observer.observe(document.body, { childList: true, subtree: true, characterData: true });
+      observer.observe(document.body, {
+        childList: true,
+        subtree: true,
+        characterData: true,
+      });
       const t0 = performance.now();
       select.value = jid;
       select.dispatchEvent(new Event("change", { bubbles: true }));
@@ -233,7 +237,7 @@ export function installProbes() {
     async openChat(name, newest, limitMs) {
       const box = document.querySelector(LIST);
       const row = [...box.querySelectorAll('[role="option"]')].find(
-        (r) => r.getAttribute("aria-label") === name,
+        (r) => r.querySelector(".name")?.textContent.trim() === name,
       );
       if (!row) throw new Error(`no row "${name}" among the drawn rows`);
       const t0 = performance.now();

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/media/transfer.h"
-#include "platform/glib/media_endpoint.h"
+#include "platform/loopback/media_endpoint.h"
 #include "service/media_proxy.h"
 #include "tests/media/support/nginx_peer.h"
 
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   client.setBase(upstream.baseUrl());
   client.setTokensQuietly("bench", "bench");
   service::MediaProxy proxy(client);
-  platform::glib::MediaEndpoint endpoint(
+  platform::loopback::MediaEndpoint endpoint(
       [&proxy](const platform::WebRequest& r, platform::ResponseWriter& out) {
         proxy.serve(r, out);
       });

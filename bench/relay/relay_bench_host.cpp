@@ -1,14 +1,17 @@
 // The relay as the host runs it, for bench/relay/bench.mjs: signs in to the simulator, switches
 // relaying on with relay domain names pointed at the echo server, prints "ready" once a control
 // connection is open, then answers "stats" lines with its memory, threads and streams until its
-// standard input ends.
-//   relay_bench_host <sim url> <echo port>
+// standard input ends. With --native the service is bench/relay's native stand-in, which needs no
+// sign-in (it takes any token).
+//   relay_bench_host <service url> <echo port> [--native]
 #include <condition_variable>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "relay/relay.h"
 #include "service/client.h"
@@ -33,16 +36,21 @@ nlohmann::json processStats() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: relay_bench_host <sim url> <echo port>\n";
+  const bool native = argc == 4 && std::string_view(argv[3]) == "--native";
+  if (argc != 3 && !native) {
+    std::cerr << "usage: relay_bench_host <service url> <echo port> [--native]\n";
     return 2;
   }
-  const std::string sim = argv[1];
+  const std::string base = argv[1];
   const auto echoPort = static_cast<unsigned short>(std::stoi(argv[2]));
 
   service::Client api;
-  api.setBase(sim);
-  api.login("owner@demo.test", "demo-pelaso");
+  api.setBase(base);
+  if (native) {
+    api.setTokensQuietly("bench", "bench");
+  } else {
+    api.login("owner@demo.test", "demo-pelaso");
+  }
 
   std::mutex mu;
   std::condition_variable changed;
@@ -72,6 +80,8 @@ int main(int argc, char** argv) {
     return std::vector<relay::ResolvedAddress>{{"127.0.0.1", echoPort}};
   };
   options.permitLoopback = true;  // the echo server is on loopback
+  if (const char* threads = std::getenv("RELAY_BENCH_THREADS"))
+    options.threads = std::stoul(threads);
   options.environment = [](std::string_view) -> std::optional<std::string> { return std::nullopt; };
 
   relay::Relay relay(api, std::move(options));

@@ -22,7 +22,7 @@ export const PEOPLE = {
 };
 
 // The agents work in Indonesia, whatever the clock of the machine running the tests.
-const CONTEXT = { viewport: { width: 1400, height: 900 }, timezoneId: "Asia/Jakarta" };
+export const CONTEXT = { viewport: { width: 1400, height: 900 }, timezoneId: "Asia/Jakarta" };
 
 /** The inbox's parts on one page. */
 export function inboxView(page) {
@@ -34,7 +34,8 @@ export function inboxView(page) {
     side,
     list,
     rows: list.getByRole("option"),
-    row: (name) => list.getByRole("option", { name, exact: true }),
+    // A row's name starts with its contact: "Budi Santoso, 2 belum dibaca, 10.42, …".
+    row: (name) => list.getByRole("option", { name: rowNamed(name) }),
     search: side.getByRole("searchbox", { name: "Cari chat" }),
     tabs: side.getByRole("tablist", { name: "Tab chat" }),
     pane,
@@ -49,11 +50,31 @@ export function inboxView(page) {
   };
 }
 
-/** The unread counter of a chat row ("" when it shows none), read in one go. */
-export function rowUnread(row) {
-  return row.evaluate(
-    (el) => el.querySelector('[aria-label$="belum dibaca"]')?.textContent.trim() ?? "",
+/** The accessible name of the row of the contact `name`: it, alone or followed by ", …". */
+function rowNamed(name) {
+  return new RegExp(`^${name.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}(,|$)`);
+}
+
+/** The chat row of the contact `name` as an XPath, for the app's window (WebDriver). */
+export function chatRowXPath(name) {
+  return `//div[@role="option"][.//strong[@class="name"][normalize-space()="${name}"]]`;
+}
+
+/** The contacts of the drawn rows, in order, as their name lines show them. */
+export function rowContacts(rows) {
+  return rows.evaluateAll((els) => els.map((e) => e.querySelector(".name").textContent.trim()));
+}
+
+/** The contact of the focused chat row, or undefined when the focus is on no row. */
+export function focusedRowContact(page) {
+  return page.evaluate(() =>
+    document.activeElement?.closest('[role="option"]')?.querySelector(".name")?.textContent.trim(),
   );
+}
+
+/** The unread counter a chat row shows ("" when it shows none; "99+" above 99), in one go. */
+export function rowUnread(row) {
+  return row.evaluate((el) => el.querySelector(".count")?.textContent.trim() ?? "");
 }
 
 /** The tooltip of a message's tick: "Mengirim…", "Terkirim", "Diterima", "Dibaca"… */

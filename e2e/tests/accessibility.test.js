@@ -7,23 +7,14 @@ import { writeFileSync } from "node:fs";
 import { describe, test } from "node:test";
 import { artifactPath } from "../support/artifacts.js";
 import { BLOCKING, describeViolations, runAxe } from "../support/axe.js";
-import { inboxView, openChat, useInboxSuite } from "../support/inbox.js";
+import { inboxView, openChat, rowContacts, useInboxSuite } from "../support/inbox.js";
 import { waitFor } from "../support/poll.js";
 import { loginForm, shell, signOut } from "../support/screens.js";
 
 // Violations not mended yet, each with the reason. An entry names the rule and the elements it
 // covers (a CSS selector the failing element sits in), on every screen ("*") or one, in both
 // themes or one. Nothing here may lie in the screens this file's owners mend themselves.
-const ALLOWED = [
-  {
-    screen: "*",
-    rule: "label-content-name-mismatch",
-    within: '[role="listbox"][aria-label="Daftar chat"] [role="option"]',
-    reason:
-      "inbox chat row: named by the contact only while it shows preview, time and count; " +
-      "the inbox is owned elsewhere",
-  },
-];
+const ALLOWED = [];
 
 /** The reasons of the allow-list entries covering a violation's element. */
 async function allowedAs(page, { screen, theme, id, target }) {
@@ -136,7 +127,7 @@ const SCREENS = [
     name: "Chat: percakapan",
     open: async (page) => {
       const view = inboxView(page);
-      const name = await view.rows.first().getAttribute("aria-label");
+      const [name] = await rowContacts(view.rows.first());
       await openChat(page, name);
     },
   },

@@ -164,9 +164,11 @@ describe("contacts, team chat and notifications", () => {
     const form = page.getByRole("dialog", { name: "Ubah kontak" });
     await form.getByRole("textbox", { name: "Perusahaan" }).fill("CV Salah Alamat");
 
-    // The picker asks; "Batal" keeps the organisation and the typed input.
+    // The picker asks; "Batal" keeps the organisation and the typed input. The picker lies
+    // behind the dialog, inert (out of reach of pointer and keys): the test changes it anyway,
+    // as any other way of changing the organisation would.
     const question = page.getByRole("dialog", { name: "Buang perubahan?" });
-    await view.orgPicker.selectOption({ label: "Klinik Sehat Sentosa" });
+    await view.orgPicker.selectOption({ label: "Klinik Sehat Sentosa" }, { force: true });
     await question.getByRole("button", { name: "Batal" }).click();
     await question.waitFor({ state: "detached" });
     assert.equal(await view.orgPicker.locator("option:checked").innerText(), "Toko Batik Sekar");
@@ -176,7 +178,7 @@ describe("contacts, team chat and notifications", () => {
     );
 
     // "Buang" lets the organisation change, and the form goes with it.
-    await view.orgPicker.selectOption({ label: "Klinik Sehat Sentosa" });
+    await view.orgPicker.selectOption({ label: "Klinik Sehat Sentosa" }, { force: true });
     await question.getByRole("button", { name: "Buang" }).click();
     await form.waitFor({ state: "detached" });
     assert.equal(

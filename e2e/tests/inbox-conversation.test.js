@@ -153,7 +153,7 @@ describe("inbox: a conversation", () => {
     const unpinned = await view.rows.evaluateAll((rows) =>
       rows
         .filter((r) => !r.querySelector('[title="Disematkan"]'))
-        .map((r) => r.getAttribute("aria-label")),
+        .map((r) => r.querySelector(".name").textContent.trim()),
     );
     assert.equal(unpinned[0], "Lina Marlina");
     await customerWrites(suite.sim, { phone, text: "Mau tanya stok" });

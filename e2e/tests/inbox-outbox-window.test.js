@@ -8,7 +8,7 @@ import { after, afterEach, before, describe, test } from "node:test";
 import { makeAppDirs } from "../support/app-dirs.js";
 import { artifactPath } from "../support/artifacts.js";
 import { servicePort } from "../support/config.js";
-import { PEOPLE, SHOP, newPhone } from "../support/inbox.js";
+import { PEOPLE, SHOP, chatRowXPath, newPhone } from "../support/inbox.js";
 import { WAIT_LIMIT_MS, waitFor } from "../support/poll.js";
 import { asUser } from "../support/service-calls.js";
 import { startSimulator } from "../support/sim.js";
@@ -26,7 +26,6 @@ function storedOnDisk(dirs, text) {
   });
 }
 
-const chatRow = (name) => `//div[@role="option"][@aria-label="${name}"]`;
 const TEXT = "Siap kak, besok dikirim";
 
 // The tick title of the own bubble holding TEXT, or null while there is none.
@@ -78,7 +77,7 @@ describe("inbox window: the service out of reach", () => {
     await signInWindow(session, PEOPLE.owner.email);
     const feedOn = () => session.execute(`return document.body.innerText.includes("Terhubung");`);
     await waitFor(feedOn, { what: "the inbox with its chat feed connected" });
-    const row = await waitFor(() => session.findByXPath(chatRow("Rudi Hartono")), {
+    const row = await waitFor(() => session.findByXPath(chatRowXPath("Rudi Hartono")), {
       what: "the customer's chat in the list",
     });
     await session.click(row);

@@ -7,9 +7,11 @@ import path from "node:path";
 import { describe, test } from "node:test";
 import {
   customerWrites,
+  focusedRowContact,
   inboxView,
   newPhone,
   openChat,
+  rowContacts,
   rowUnread,
   useInboxSuite,
 } from "../support/inbox.js";
@@ -181,7 +183,7 @@ describe("inbox: around the list", () => {
     await page.keyboard.press("Escape");
     await help.waitFor({ state: "detached" });
 
-    const names = await view.rows.evaluateAll((r) => r.map((e) => e.getAttribute("aria-label")));
+    const names = await rowContacts(view.rows);
     const openName = () => view.title.innerText();
     await page.keyboard.press("Alt+ArrowDown");
     await waitFor(async () => (await openName()) === names[0], { what: "the first chat" });
@@ -213,8 +215,8 @@ describe("inbox: around the list", () => {
     const { page, view } = suite;
     await view.search.focus();
     await page.keyboard.press("ArrowDown");
-    const focused = () => page.evaluate(() => document.activeElement?.getAttribute("aria-label"));
-    const names = await view.rows.evaluateAll((rows) => rows.map((r) => r.ariaLabel));
+    const focused = () => focusedRowContact(page);
+    const names = await rowContacts(view.rows);
     assert.equal(await focused(), names[0]);
     await page.keyboard.press("ArrowDown");
     await page.keyboard.press("ArrowDown");
@@ -278,7 +280,7 @@ describe("inbox: around the list", () => {
 
   test("toasts stand clear of an open chat's send button", async () => {
     const { page, view } = suite;
-    await openChat(page, await view.rows.first().getAttribute("aria-label"));
+    await openChat(page, (await rowContacts(view.rows.first()))[0]);
     const send = await view.send.boundingBox();
     const toasts = await page.evaluate(() => {
       const box = document.querySelector(".toasts").getBoundingClientRect();
@@ -300,10 +302,8 @@ describe("inbox: around the list", () => {
     };
 
     await choose("📌 Sematkan");
-    await row.getByLabel("Disematkan").waitFor();
-    const pinned = await view.rows.evaluateAll((r) =>
-      r.filter((e) => e.querySelector('[title="Disematkan"]')).map((e) => e.ariaLabel),
-    );
+    await row.getByTitle("Disematkan").waitFor();
+    const pinned = await rowContacts(view.rows.filter({ has: page.getByTitle("Disematkan") }));
     assert.ok(pinned.includes("Sri Rahayu"), JSON.stringify(pinned));
     await choose("Tandai dibaca");
     assert.equal(await rowUnread(row), "");

@@ -5,7 +5,7 @@ import { execFile } from "node:child_process";
 import { promisify } from "node:util";
 import { describe, test } from "node:test";
 import { artifactPath } from "../support/artifacts.js";
-import { SHOP, newPhone } from "../support/inbox.js";
+import { SHOP, chatRowXPath, newPhone } from "../support/inbox.js";
 import { waitFor } from "../support/poll.js";
 import { elementArgument } from "../support/webdriver.js";
 import { signInWindow } from "../support/window-app.js";
@@ -23,7 +23,6 @@ const emailValue = (session) =>
   session.execute(`return document.getElementById("login-email")?.value ?? null;`);
 // The user in the inbox's side header, which opens the account menu.
 const ACCOUNT_BUTTON = 'aside[aria-label="Percakapan"] button[aria-haspopup]';
-const chatRow = (name) => `//div[@role="option"][@aria-label="${name}"]`;
 
 /** The title of the app's X window, as the window manager and the task bar read it. */
 async function windowTitle(pid) {
@@ -97,7 +96,7 @@ describe("window", () => {
       name: "Indah Permata",
       text: "Kak, kain sutra masih ada?",
     });
-    const row = await waitFor(() => session.findByXPath(chatRow("Indah Permata")), {
+    const row = await waitFor(() => session.findByXPath(chatRowXPath("Indah Permata")), {
       what: "the customer's chat in the list",
     });
     await waitForTitle(app.app.pid, `(${unread + 1}) Pelaso Chat`);

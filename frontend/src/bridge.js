@@ -8,6 +8,12 @@
 // window.__pelasoHost.dispatch(name, payload) and holds them back until the page has
 // posted {ready: true}.
 //
+// WebView2 transport (the Windows window): the page posts {id, method, args} on
+// window.chrome.webview and the host posts {reply: id, ok, value | error} back, and the
+// events as {event, payload}, held until the page has posted {ready: true}. Files dropped
+// on the window travel to the host as the drop message's additional objects, which carry
+// their local paths; the host answers with the "files:drop" event.
+//
 // Browser transport (bridgeSocket.js): when the host serves the page over loopback HTTP
 // instead, calls, answers and events travel over a WebSocket to the same host.
 
@@ -27,6 +33,68 @@ function desktopTransport(handler) {
   return { name: "desktop", call: (method, args) => post({ method, args }) };
 }
 
+// True for a drag that carries files from outside the page.
+function carriesFiles(event) {
+  return Array.from(event.dataTransfer?.types ?? []).includes("Files");
+}
+
+function webview2Transport(webview) {
+  let lastId = 0;
+  const waiting = new Map();
+  webview.addEventListener("message", ({ data }) => {
+    if (!data || typeof data !== "object") return;
+    if (typeof data.event === "string") {
+      dispatch(data.event, data.payload);
+      return;
+    }
+    const entry = waiting.get(data.reply);
+    if (!entry) return;
+    waiting.delete(data.reply);
+    if (data.ok) entry.resolve(data.value ?? null);
+    else entry.reject(String(data.error ?? ""));
+  });
+  // The whole window takes dropped files, as on Linux: the page's own elements and the web
+  // view (which would open the file) never see them.
+  const takeDrag = (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    event.stopPropagation();
+    if (event.dataTransfer) event.dataTransfer.dropEffect = "copy";
+  };
+  window.addEventListener("dragenter", takeDrag, true);
+  window.addEventListener("dragover", takeDrag, true);
+  window.addEventListener(
+    "drop",
+    (event) => {
+      if (!carriesFiles(event)) return;
+      takeDrag(event);
+      const files = event.dataTransfer?.files;
+      if (!files?.length || typeof webview.postMessageWithAdditionalObjects !== "function") return;
+      webview.postMessageWithAdditionalObjects(
+        { drop: { x: event.clientX, y: event.clientY } },
+        files,
+      );
+    },
+    true,
+  );
+  webview.postMessage({ ready: true });
+  return {
+    name: "desktop",
+    platform: "windows",
+    call: (method, args) =>
+      new Promise((resolve, reject) => {
+        const id = ++lastId;
+        waiting.set(id, { resolve, reject });
+        try {
+          webview.postMessage({ id, method, args });
+        } catch (err) {
+          waiting.delete(id);
+          reject(err);
+        }
+      }),
+  };
+}
+
 // A page opened some other way (a file, a foreign scheme) has nobody to talk to.
 function missingTransport() {
   return { name: "none", call: () => Promise.reject(new Error(NO_HOST)) };
@@ -35,6 +103,8 @@ function missingTransport() {
 function pickTransport() {
   const handler = window.webkit?.messageHandlers?.pelaso;
   if (handler) return desktopTransport(handler);
+  const webview = window.chrome?.webview;
+  if (webview) return webview2Transport(webview);
   if (/^https?:$/.test(window.location.protocol)) {
     return createSocketTransport(socketUrl(window.location), dispatch);
   }
@@ -105,7 +175,7 @@ export function transportName() {
 
 /** The operating system the page runs on; "linux" is the only value screens test. */
 export async function platform() {
-  return { platform: transport.name === "none" ? "" : "linux" };
+  return { platform: transport.name === "none" ? "" : (transport.platform ?? "linux") };
 }
 
 /** Subscribes to a host event; returns the function that ends this subscription. */

@@ -13,9 +13,9 @@ namespace pelaso::update {
 // The name of every download's folder begins so.
 inline constexpr const char* kPrivateFolderPrefix = "pelaso-chat-update-";
 
-// A folder made afresh for one download under `parent` (a unique name, mode 0700, so nobody else
-// can enter it or put anything in it). Removed with its contents when the object goes, unless
-// kept.
+// A folder made afresh for one download under `parent` (a unique name, mode 0700 or on Windows
+// an owner-only ACL, so nobody else can enter it or put anything in it). Removed with its
+// contents when the object goes, unless kept.
 class PrivateFolder {
  public:
   // Throws pelaso::Error with the system's text.
@@ -34,7 +34,8 @@ class PrivateFolder {
 
 class DownloadFile {
  public:
-  // Creates the file, which must not exist yet, not even as a link (owner-only permissions).
+  // Creates the file, which must not exist yet, not even as a link (owner-only permissions, an
+  // owner-only ACL on Windows).
   // Throws pelaso::Error with the system's text.
   explicit DownloadFile(std::filesystem::path path);
   ~DownloadFile();  // closes the file if finish() did not; the partial file stays

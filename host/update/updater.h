@@ -45,9 +45,9 @@ struct UpdaterOptions {
   bool httpsOnly = false;  // release builds: manifest, installer and Linux package over https only
   std::filesystem::path caFile;  // "" for the system's certificate authorities
   InstallMode mode = kPlatformInstallMode;
-  // Each download gets a private folder of its own (0700) made here; "" for the system's
-  // temporary folder. The Linux package's download makes this folder when missing, and the
-  // package handed over stays in it until the next one is.
+  // Each download gets a private folder of its own (0700; owner-only on Windows) made here; "" for
+  // the system's temporary folder. The Linux package's download makes this folder when missing, and
+  // the package handed over stays in it until the next one is.
   std::filesystem::path downloadDir;
   std::chrono::milliseconds checkTimeout = std::chrono::seconds(20);
   std::chrono::milliseconds downloadTimeout = std::chrono::minutes(10);

@@ -1,8 +1,5 @@
 #include "platform/browser/access_guard.h"
 
-#include <sys/random.h>
-
-#include <array>
 #include <stdexcept>
 #include <vector>
 
@@ -36,12 +33,7 @@ bool AccessGuard::originAllowed(std::string_view origin) const {
 }
 
 bool AccessGuard::matchesSecret(std::string_view value) const {
-  if (value.size() != secret_.size()) return false;
-  unsigned char diff = 0;  // no early exit: the time does not tell how much matched
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    diff |= static_cast<unsigned char>(value[i] ^ secret_[i]);
-  }
-  return diff == 0;
+  return loopback::sameSecret(value, secret_);
 }
 
 bool AccessGuard::queryHasSecret(std::string_view query) const {
@@ -98,20 +90,6 @@ std::string withoutSecret(std::string_view query) {
     rest += pair;
   }
   return rest;
-}
-
-std::string randomSecret() {
-  std::array<unsigned char, 24> bytes{};
-  if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
-    throw std::runtime_error("no random source");
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : bytes) {
-    out += kHex[b >> 4];
-    out += kHex[b & 15];
-  }
-  return out;
 }
 
 }  // namespace pelaso::platform::browser

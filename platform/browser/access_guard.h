@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/loopback/run_secret.h"
+
 namespace pelaso::platform::browser {
 
 inline constexpr const char* kSecretParam = "k";
@@ -50,6 +52,6 @@ class AccessGuard {
 std::string withoutSecret(std::string_view query);
 
 // A fresh random secret (hex) from the system's source.
-std::string randomSecret();
+using loopback::randomSecret;
 
 }  // namespace pelaso::platform::browser

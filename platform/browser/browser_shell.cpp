@@ -1,38 +1,59 @@
 #include "platform/browser/browser_shell.h"
 
-#include <glib-unix.h>
-#include <libsoup/soup.h>
-
-#include <csignal>
 #include <deque>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
-#include <vector>
 
-#include "platform/bounded_pool.h"
 #include "platform/browser/access_guard.h"
-#include "platform/browser/streamed_response.h"
+#include "platform/browser/main_loop.h"
 #include "platform/content_policy.h"
 #include "platform/embedded_assets.h"
-#include "platform/glib/connection_guard.h"
-#include "platform/glib/main_thread.h"
-#include "platform/media_answer.h"
+#include "platform/loopback/loopback_server.h"
+#include "platform/loopback/run_secret.h"
 
 namespace pelaso::platform {
 namespace {
 
 using browser::AccessGuard;
-using glib::runOnMain;
+using browser::MainLoop;
+using loopback::Request;
+using loopback::Route;
+using loopback::WebSocket;
 
-constexpr const char* kBridgePath = "/__bridge";
+constexpr std::string_view kBridgePath = "/__bridge";
 constexpr std::size_t kMaxPending = 10000;
+// A page's requests may stream a whole video: more in flight than the media endpoint's.
+constexpr std::size_t kMaxQueued = 4 << 20;
 
-std::string header(SoupServerMessage* msg, const char* name) {
-  const char* v = soup_message_headers_get_one(soup_server_message_get_request_headers(msg), name);
-  return v ? v : "";
+// The page's bridge sockets and the events waiting for one; the loop's thread only. Shared with
+// the work queued for that thread, which may outlive a run.
+struct Bridge {
+  std::set<std::shared_ptr<WebSocket>> ready;
+  std::deque<std::string> pending;
+  std::function<void(PageCall)> onCall;
+
+  // Every page that said it is ready gets the event; until one has, events wait.
+  void deliver(std::string frame) {
+    if (ready.empty()) {
+      pending.push_back(std::move(frame));
+      if (pending.size() > kMaxPending) pending.pop_front();  // nobody is watching
+      return;
+    }
+    for (const auto& socket : ready) socket->send(frame);
+  }
+};
+
+std::string replyFrame(const std::string& id, const CallResult& result) {
+  return "{\"id\":" + id + ",\"ok\":" + (result.ok ? "true" : "false") +
+         (result.ok ? ",\"value\":" + result.value
+                    : ",\"error\":" +
+                          nlohmann::json(result.value)
+                              .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) +
+         "}";
 }
 
 class BrowserShell final : public Shell, public ShellContext {
@@ -44,241 +65,153 @@ class BrowserShell final : public Shell, public ShellContext {
 
   void show() override {}
   void unminimise() override {}
-  void quit() override {
-    runOnMain([this] {
-      g_idle_add_full(
-          G_PRIORITY_LOW,
-          +[](gpointer loop) -> gboolean {
-            g_main_loop_quit(static_cast<GMainLoop*>(loop));
-            return G_SOURCE_REMOVE;
-          },
-          loop_, nullptr);
-    });
-  }
+  void quit() override { loop_->quit(); }
   void setTitle(std::string) override {}
   // No window to drop files on: tests hand the page local paths themselves.
   bool pageNamesFiles() const override { return true; }
   void emit(std::string name, std::optional<std::string> payloadJson) override {
     std::string frame = "{\"event\":" + nlohmann::json(name).dump() +
                         (payloadJson ? ",\"payload\":" + *payloadJson : std::string()) + "}";
-    runOnMain([this, frame = std::move(frame)]() mutable { deliver(std::move(frame)); });
+    loop_->post([bridge = bridge_, frame = std::move(frame)]() mutable {
+      bridge->deliver(std::move(frame));
+    });
   }
 
  private:
-  // Every page that said it is ready gets the event; until one has, events wait.
-  void deliver(std::string frame) {
-    if (ready_.empty()) {
-      pending_.push_back(std::move(frame));
-      if (pending_.size() > kMaxPending) pending_.pop_front();  // nobody is watching
-      return;
-    }
-    for (auto* conn : ready_) soup_websocket_connection_send_text(conn, frame.c_str());
-  }
+  // On the server's thread: what the guard lets in, and how it is served.
+  Route route(const Request& request) const;
+  loopback::SocketHandlers socketHandlers() const;
+  static void onMessage(const std::shared_ptr<Bridge>& bridge,
+                        const std::shared_ptr<MainLoop>& loop,
+                        const std::shared_ptr<WebSocket>& socket, std::string message);
 
-  // Refuses (403, and the connection ends) what the guard does not let in.
-  bool admit(SoupServerMessage* msg, AccessGuard::Target target) {
-    GUri* uri = soup_server_message_get_uri(msg);
-    const char* query = g_uri_get_query(uri);
-    auto* out = soup_server_message_get_response_headers(msg);
-    // Requests to other origins never carry the page's address, and with it the secret.
-    soup_message_headers_replace(out, "Referrer-Policy", "same-origin");
-    if (guard_->allows(target, header(msg, "Host"), header(msg, "Origin"), header(msg, "Referer"),
-                       query ? query : "")) {
-      return true;
-    }
-    glib::ConnectionGuard::closeAfterAnswer(msg);
-    soup_server_message_set_status(msg, 403, nullptr);
-    soup_server_message_set_response(msg, "text/plain", SOUP_MEMORY_STATIC, "forbidden", 9);
-    return false;
-  }
-
-  void serve(SoupServerMessage* msg, const char* path);
-  void onSocket(SoupWebsocketConnection* conn);
-  void onMessage(SoupWebsocketConnection* conn, GBytes* bytes);
-
-  int port_;
+  const int port_;
   std::function<void(const std::string&)> announce_;
-  const ShellOptions* options_ = nullptr;
-  GMainLoop* loop_ = nullptr;
+  const std::shared_ptr<MainLoop> loop_ = std::make_shared<MainLoop>();
+  const std::shared_ptr<Bridge> bridge_ = std::make_shared<Bridge>();
+  // Set before the server serves, read on its thread.
+  FallbackHandler fallback_;
   std::unique_ptr<AccessGuard> guard_;
   std::string contentPolicy_;  // of the embedded files
-  std::set<SoupWebsocketConnection*> ready_;
-  std::deque<std::string> pending_;
-  BoundedPool workers_;
 };
 
-void BrowserShell::serve(SoupServerMessage* msg, const char* path) {
-  const char* method = soup_server_message_get_method(msg);
-  const bool readOnly = g_str_equal(method, "GET") || g_str_equal(method, "HEAD");
-  const EmbeddedFile* file = readOnly ? findEmbedded(path) : nullptr;
-  const std::string_view name = path;
-  const auto target = file == nullptr                        ? AccessGuard::Target::service
-                      : name == "/" || name == "/index.html" ? AccessGuard::Target::page
-                                                             : AccessGuard::Target::file;
-  if (!admit(msg, target)) return;
-  if (file != nullptr) {
-    soup_server_message_set_status(msg, 200, nullptr);
-    soup_server_message_set_response(msg, std::string(file->mime).c_str(), SOUP_MEMORY_STATIC,
-                                     file->bytes.data(), file->bytes.size());
-    auto* out = soup_server_message_get_response_headers(msg);
-    soup_message_headers_append(out, kContentPolicyHeader, contentPolicy_.c_str());
-    soup_message_headers_append(out, "X-Content-Type-Options", "nosniff");
-    return;
-  }
-  WebRequest request;
-  request.method = method;
-  GUri* uri = soup_server_message_get_uri(msg);
-  request.target = g_uri_get_path(uri);
-  if (const char* q = g_uri_get_query(uri)) {
-    if (std::string rest = browser::withoutSecret(q); !rest.empty()) request.target += "?" + rest;
-  }
-  soup_message_headers_foreach(
-      soup_server_message_get_request_headers(msg),
-      [](const char* name, const char* value, gpointer data) {
-        // The browser's cookies (of any server on 127.0.0.1) and the page's address (the secret)
-        // stay here.
-        if (g_ascii_strcasecmp(name, "Cookie") == 0 || g_ascii_strcasecmp(name, "Referer") == 0) {
-          return;
-        }
-        static_cast<Headers*>(data)->emplace_back(name, value);
-      },
-      &request.headers);
-  soup_server_message_pause(msg);
-  std::shared_ptr<ResponseWriter> writer = browser::makeStreamedResponse(msg);
-  ResponseWriter& out = *writer;
-  std::function<void()> work = [this, request = std::move(request),
-                                writer = std::move(writer)]() mutable {
-    if (options_->fallback) options_->fallback(request, *writer);
-    writer.reset();
+Route BrowserShell::route(const Request& request) const {
+  // Requests to other origins never carry the page's address, and with it the secret.
+  const Headers sameOrigin = {{"Referrer-Policy", "same-origin"}};
+  const std::string_view path = request.path();
+  const std::string_view query = request.query();
+  const auto allows = [&](AccessGuard::Target target) {
+    return guard_->allows(target, request.header("Host"), request.header("Origin"),
+                          request.header("Referer"), query);
   };
-  if (!workers_.post(work)) answerBusy(out);  // `work` still holds the writer until here
+  const Route forbidden = Route::answer(403, "text/plain", "forbidden", sameOrigin);
+  if (path == kBridgePath) {
+    if (!allows(AccessGuard::Target::bridge)) return forbidden;
+    return Route::socket(socketHandlers(), sameOrigin);
+  }
+  const bool readOnly = request.method == "GET" || request.method == "HEAD";
+  const EmbeddedFile* file = readOnly ? findEmbedded(path) : nullptr;
+  const auto target = file == nullptr                        ? AccessGuard::Target::service
+                      : path == "/" || path == "/index.html" ? AccessGuard::Target::page
+                                                             : AccessGuard::Target::file;
+  if (!allows(target)) return forbidden;
+  if (file != nullptr) {
+    Headers headers = sameOrigin;
+    headers.emplace_back(kContentPolicyHeader, contentPolicy_);
+    headers.emplace_back("X-Content-Type-Options", "nosniff");
+    return Route::answer(200, file->mime, file->bytes, std::move(headers));
+  }
+  WebRequest forwarded;
+  forwarded.method = request.method;
+  forwarded.target = std::string(path);
+  if (std::string rest = browser::withoutSecret(query); !rest.empty()) {
+    forwarded.target += "?" + rest;
+  }
+  for (const auto& [name, value] : request.headers) {
+    // The browser's cookies (of any server on 127.0.0.1) and the page's address (the secret)
+    // stay here.
+    if (loopback::sameName(name, "Cookie") || loopback::sameName(name, "Referer")) continue;
+    forwarded.headers.emplace_back(name, value);
+  }
+  return Route::stream(
+      [fallback = fallback_, forwarded = std::move(forwarded)](ResponseWriter& out) {
+        if (fallback) fallback(forwarded, out);
+      },
+      sameOrigin);
 }
 
-void BrowserShell::onSocket(SoupWebsocketConnection* conn) {
-  soup_websocket_connection_set_max_incoming_payload_size(conn, 0);  // pasted files are large
-  g_object_ref(conn);
-  g_signal_connect(
-      conn, "message",
-      G_CALLBACK(+[](SoupWebsocketConnection* c, gint type, GBytes* bytes, gpointer self) {
-        if (type == SOUP_WEBSOCKET_DATA_TEXT) {
-          static_cast<BrowserShell*>(self)->onMessage(c, bytes);
-        }
-      }),
-      this);
-  g_signal_connect(conn, "closed", G_CALLBACK(+[](SoupWebsocketConnection* c, gpointer self) {
-                     static_cast<BrowserShell*>(self)->ready_.erase(c);
-                     g_object_unref(c);
-                   }),
-                   this);
+// Messages go to the loop's thread, where the bridge lives.
+loopback::SocketHandlers BrowserShell::socketHandlers() const {
+  return {
+      .onText =
+          [bridge = bridge_, loop = loop_](const std::shared_ptr<WebSocket>& socket,
+                                           std::string text) {
+            loop->post([bridge, loop, socket, text = std::move(text)]() mutable {
+              onMessage(bridge, loop, socket, std::move(text));
+            });
+          },
+      .onClosed =
+          [bridge = bridge_, loop = loop_](const std::shared_ptr<WebSocket>& socket) {
+            loop->post([bridge, socket] { bridge->ready.erase(socket); });
+          },
+  };
 }
 
-void BrowserShell::onMessage(SoupWebsocketConnection* conn, GBytes* bytes) {
-  gsize size = 0;
-  const char* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  std::string message(data ? data : "", size);
+void BrowserShell::onMessage(const std::shared_ptr<Bridge>& bridge,
+                             const std::shared_ptr<MainLoop>& loop,
+                             const std::shared_ptr<WebSocket>& socket, std::string message) {
   auto parsed = nlohmann::json::parse(message, nullptr, false);
   if (parsed.is_object() && parsed.value("ready", false) == true) {
-    ready_.insert(conn);
-    while (!pending_.empty()) {
-      deliver(std::move(pending_.front()));
-      pending_.pop_front();
+    if (!socket->open()) return;
+    bridge->ready.insert(socket);
+    while (!bridge->pending.empty()) {
+      std::string frame = std::move(bridge->pending.front());
+      bridge->pending.pop_front();
+      bridge->deliver(std::move(frame));
     }
     return;
   }
   if (!parsed.is_object() || !parsed.contains("id")) return;  // nothing to answer to
-  std::string id = parsed["id"].dump();
-  g_object_ref(conn);
-  auto reply = [conn, id](CallResult result) {
-    std::string frame =
-        "{\"id\":" + id + ",\"ok\":" + (result.ok ? "true" : "false") +
-        (result.ok ? ",\"value\":" + result.value
-                   : ",\"error\":" +
-                         nlohmann::json(result.value)
-                             .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) +
-        "}";
-    runOnMain([conn, frame = std::move(frame)] {
-      if (soup_websocket_connection_get_state(conn) == SOUP_WEBSOCKET_STATE_OPEN) {
-        soup_websocket_connection_send_text(conn, frame.c_str());
-      }
-      g_object_unref(conn);
+  // Answered on the loop's thread, in order with the events sent from there.
+  auto reply = [loop, socket, id = parsed["id"].dump()](CallResult result) {
+    loop->post([socket, frame = replyFrame(id, result)]() mutable {
+      if (socket->open()) socket->send(std::move(frame));
     });
   };
-  if (options_->onCall) {
-    options_->onCall(PageCall{std::move(message), std::move(reply)});
+  if (bridge->onCall) {
+    bridge->onCall(PageCall{std::move(message), std::move(reply)});
   } else {
     reply({false, "host tidak tersedia"});
   }
 }
 
 std::optional<std::string> BrowserShell::run(const ShellOptions& options) {
-  options_ = &options;
-  SoupServer* server = soup_server_new("server-header", "pelaso-chat", nullptr);
-  GError* error = nullptr;
-  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-  GSocketAddress* address = g_inet_socket_address_new(loopback, static_cast<guint16>(port_));
-  const bool listening = soup_server_listen(server, address, SoupServerListenOptions(0), &error);
-  g_object_unref(address);
-  g_object_unref(loopback);
-  if (!listening) {
-    std::string text =
-        std::string("cannot listen on 127.0.0.1:") + std::to_string(port_) + ": " + error->message;
-    g_error_free(error);
-    g_object_unref(server);
-    return text;
+  loopback::ServerLimits limits;
+  limits.maxQueued = kMaxQueued;
+  std::optional<loopback::Server> server;
+  try {
+    server.emplace(port_, limits);
+  } catch (const std::exception& error) {
+    return std::string(error.what());
   }
-  GSList* uris = soup_server_get_uris(server);
-  const int port = g_uri_get_port(static_cast<GUri*>(uris->data));
-  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-  guard_ = std::make_unique<AccessGuard>(browser::randomSecret(), port);
+  const int port = server->port();
+  fallback_ = options.fallback;
+  bridge_->onCall = options.onCall;
+  guard_ = std::make_unique<AccessGuard>(loopback::randomSecret(), port);
   // The page reaches its bridge socket by either name the guard admits.
   const std::string sockets =
       "ws://127.0.0.1:" + std::to_string(port) + " ws://localhost:" + std::to_string(port);
   contentPolicy_ = pageContentPolicy(options.mediaOrigin, sockets);
+  server->serve([this](const Request& request) { return route(request); });
 
-  soup_server_add_handler(
-      server, nullptr,
-      +[](SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer self) {
-        static_cast<BrowserShell*>(self)->serve(msg, path);
-      },
-      this, nullptr);
-  // Checked first; a refusal keeps the socket handler from accepting the handshake.
-  soup_server_add_handler(
-      server, kBridgePath,
-      +[](SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer self) {
-        static_cast<BrowserShell*>(self)->admit(msg, AccessGuard::Target::bridge);
-      },
-      this, nullptr);
-  soup_server_add_websocket_handler(
-      server, kBridgePath, nullptr, nullptr,
-      +[](SoupServer*, SoupServerMessage*, const char*, SoupWebsocketConnection* conn,
-          gpointer self) { static_cast<BrowserShell*>(self)->onSocket(conn); },
-      this, nullptr);
-
-  auto connections = std::make_unique<glib::ConnectionGuard>(server, g_main_context_default());
-  loop_ = g_main_loop_new(nullptr, FALSE);
-  std::vector<guint> signals;
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
-    signals.push_back(g_unix_signal_add(
-        sig,
-        +[](gpointer loop) -> gboolean {
-          g_main_loop_quit(static_cast<GMainLoop*>(loop));
-          return G_SOURCE_CONTINUE;
-        },
-        loop_));
-  }
   if (announce_) announce_(guard_->entryUrl());
   if (options.onStartup) options.onStartup(*this);
   // No window to paint first: the work that waits for the page starts with the loop.
   if (options.onPageLoaded) options.onPageLoaded();
-  g_main_loop_run(loop_);
+  loop_->run();
   if (options.onShutdown) options.onShutdown();
-  for (guint s : signals) g_source_remove(s);
-
-  connections.reset();
-  soup_server_disconnect(server);
-  g_object_unref(server);
-  g_main_loop_unref(loop_);
-  loop_ = nullptr;
+  server.reset();  // ends the page's sockets and answers, joins the workers
+  bridge_->onCall = nullptr;
   return std::nullopt;
 }
 

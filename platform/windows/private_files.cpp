@@ -8,11 +8,12 @@
 #include <io.h>
 #include <windows.h>
 
+#include <array>
 #include <cerrno>
 #include <optional>
-#include <random>
 #include <string>
 
+#include "platform/random_bytes.h"
 #include "platform/windows/known_folders.h"
 #include "platform/windows/owner_only_file.h"
 
@@ -56,12 +57,17 @@ std::optional<std::filesystem::path> privateRuntimeFolder() { return windows::te
 
 std::error_code makeUniquePrivateFolder(const std::filesystem::path& parent,
                                         std::string_view prefix, std::filesystem::path& made) {
-  std::random_device random;
   return withOwnerOnly(true, [&](SECURITY_ATTRIBUTES* security) -> std::error_code {
     for (int attempt = 0;; ++attempt) {
-      made = parent / (std::string(prefix) + std::to_string(random()));
+      // Unguessable: the system's random source, as mkdtemp's six characters on Linux.
+      std::array<unsigned char, 6> random{};
+      fillRandom(random);
+      std::string name(prefix);
+      for (const unsigned char byte : random)
+        name += "0123456789abcdefghijklmnopqrstuvwxyz"[byte % 36];
+      made = parent / name;
       if (CreateDirectoryW(made.c_str(), security)) return {};
-      if (GetLastError() != ERROR_ALREADY_EXISTS || attempt >= 8) return lastError();
+      if (GetLastError() != ERROR_ALREADY_EXISTS || attempt >= 16) return lastError();
     }
   });
 }

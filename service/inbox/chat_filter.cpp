@@ -1,6 +1,6 @@
 #include <string_view>
 
-#include "service/inbox_operations.h"
+#include "service/inbox/operations.h"
 
 namespace pelaso::service::inbox {
 namespace {

@@ -1,5 +1,5 @@
+#include "service/inbox/operations.h"
 #include "service/inbox/request.h"
-#include "service/inbox_operations.h"
 
 namespace pelaso::service::inbox {
 namespace {

@@ -8,7 +8,7 @@
 namespace pelaso::test {
 namespace {
 
-live::EnvLookup environment(std::map<std::string, std::string> variables) {
+net::EnvLookup environment(std::map<std::string, std::string> variables) {
   return [variables = std::move(variables)](std::string_view name) -> std::optional<std::string> {
     const auto found = variables.find(std::string(name));
     if (found == variables.end()) return std::nullopt;

@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 
 live::FeedDial silentDial(const SilentListener& peer, std::chrono::milliseconds timeout) {
   live::FeedDial dial;
-  dial.url = live::parseFeedUrl("ws://127.0.0.1:" + std::to_string(peer.port()) + "/api/wa/ws");
+  dial.url = net::parseFeedUrl("ws://127.0.0.1:" + std::to_string(peer.port()) + "/api/wa/ws");
   dial.handshakeTimeout = timeout;
   return dial;
 }

@@ -58,7 +58,7 @@ class LiveFixture : public ::testing::Test {
   }
 
   // No proxies, whatever the machine running the tests has set.
-  static live::EnvLookup noEnvironment() {
+  static net::EnvLookup noEnvironment() {
     return [](std::string_view) -> std::optional<std::string> { return std::nullopt; };
   }
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/glib/connection_guard.h"
-#include "platform/glib/media_endpoint.h"
+#include "platform/loopback/loopback_server.h"
+#include "platform/loopback/media_endpoint.h"
 #include "tests/media/support/http_get.h"
 #include "tests/support/loopback_flood.h"
 
-namespace pelaso::platform::glib {
+namespace pelaso::platform::loopback {
 namespace {
 
 using test::floodOneByOne;
@@ -75,7 +75,7 @@ TEST_F(FloodedEndpoint, ClosesARefusedConnectionAfterItsAnswer) {
 }
 
 TEST_F(FloodedEndpoint, HoldsNoMoreThanItsCapOfConnectionsKeptOpenAndStillServes) {
-  const int cap = static_cast<int>(kDefaultConnectionLimits.maxConnections);
+  const int cap = static_cast<int>(kDefaultServerLimits.maxConnections);
   const int flood = cap * 3;
   std::vector<std::unique_ptr<RawConnection>> held;
   for (int i = 0; i < flood; ++i) {
@@ -107,4 +107,4 @@ TEST_F(FloodedEndpoint, EndsEachConnectionAfterItsAnswerAndOneThatStaysIdle) {
 }
 
 }  // namespace
-}  // namespace pelaso::platform::glib
+}  // namespace pelaso::platform::loopback

@@ -9,13 +9,13 @@
 #include <future>
 #include <mutex>
 
-#include "platform/glib/media_endpoint.h"
+#include "platform/loopback/media_endpoint.h"
 #include "service/media_proxy.h"
 #include "tests/media/support/http_get.h"
 #include "tests/media/support/nginx_peer.h"
 #include "tests/support/http_peer.h"
 
-namespace pelaso::platform::glib {
+namespace pelaso::platform::loopback {
 namespace {
 
 using ::testing::ElementsAre;
@@ -250,4 +250,4 @@ TEST(MediaEndpoint, CarriesTheProxyAndAnNginxPeersRangesThrough) {
 }
 
 }  // namespace
-}  // namespace pelaso::platform::glib
+}  // namespace pelaso::platform::loopback

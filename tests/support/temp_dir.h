@@ -1,13 +1,16 @@
 // A temporary folder of a test, removed with everything in it when the object goes.
 #pragma once
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <process.h>
+
+#include <atomic>
+#else
 #include <unistd.h>
 #endif
 
 #include <cerrno>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -20,13 +23,16 @@ class TempDir {
   // std::system_error when none can be made.
   explicit TempDir(std::string_view prefix = "pelaso-test") {
 #ifdef _WIN32
-    // No mkdtemp there: a random name, made only when nobody holds it.
-    std::random_device random;
-    for (int attempt = 0; path_.empty(); ++attempt) {
-      auto candidate = std::filesystem::temp_directory_path() /
-                       (std::string(prefix) + "." + std::to_string(random()));
-      if (std::filesystem::create_directory(candidate)) path_ = candidate;
-      if (attempt > 8) throw std::runtime_error("no temporary folder: " + candidate.string());
+    // No mkdtemp there: the process id and a counter make the name this process's own.
+    static std::atomic<unsigned> counter{0};
+    for (;;) {
+      const auto candidate = std::filesystem::temp_directory_path() /
+                             (std::string(prefix) + "." + std::to_string(::_getpid()) + "." +
+                              std::to_string(++counter));
+      if (std::filesystem::create_directory(candidate)) {
+        path_ = candidate;
+        return;
+      }
     }
 #else
     std::string pattern =

@@ -14,89 +14,19 @@
 #include "platform/paths.h"
 #include "platform/windows/known_folders.h"
 #include "platform/windows/user_sid.h"
+#include "tests/windows/owner_only_acl.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace pelaso::platform::windows;
+using namespace pelaso::test;
 
 std::string readAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// The DACL's entries as (type, SID bytes); `protectedDacl` tells whether it inherits nothing.
-struct Acl {
-  bool protectedDacl = false;
-  struct Entry {
-    int type;
-    ACCESS_MASK mask;
-    std::vector<unsigned char> sid;
-  };
-  std::vector<Entry> entries;
-};
-
-Acl aclOfDescriptor(PSECURITY_DESCRIPTOR descriptor) {
-  BOOL present = FALSE, defaulted = FALSE;
-  PACL dacl = nullptr;
-  GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
-  Acl acl;
-  SECURITY_DESCRIPTOR_CONTROL control = 0;
-  DWORD revision = 0;
-  GetSecurityDescriptorControl(descriptor, &control, &revision);
-  acl.protectedDacl = (control & SE_DACL_PROTECTED) != 0;
-  for (DWORD i = 0; present && dacl != nullptr && i < dacl->AceCount; ++i) {
-    void* ace = nullptr;
-    GetAce(dacl, i, &ace);
-    const auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
-    PSID sid = const_cast<DWORD*>(&allowed->SidStart);
-    const auto* bytes = static_cast<const unsigned char*>(sid);
-    acl.entries.push_back({allowed->Header.AceType, allowed->Mask,
-                           std::vector<unsigned char>(bytes, bytes + GetLengthSid(sid))});
-  }
-  return acl;
-}
-
-Acl aclOf(const fs::path& path) {
-  PSECURITY_DESCRIPTOR raw = nullptr;
-  const DWORD status =
-      GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                            nullptr, nullptr, nullptr, &raw);
-  if (status != ERROR_SUCCESS) throw std::runtime_error("GetNamedSecurityInfo failed");
-  const LocalMemory<void> descriptor(raw);
-  return aclOfDescriptor(raw);
-}
-
-std::vector<unsigned char> systemSid() {
-  std::vector<unsigned char> sid(SECURITY_MAX_SID_SIZE);
-  DWORD size = static_cast<DWORD>(sid.size());
-  CreateWellKnownSid(WinLocalSystemSid, nullptr, sid.data(), &size);
-  sid.resize(size);
-  return sid;
-}
-
-// Wine keeps no ACLs: it reports one made from the file's Unix mode, with SYSTEM always in it.
-bool underWine() {
-  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-}
-
-// On Windows the DACL is the one entry for the user; under Wine, no one but the user (and the
-// SYSTEM entry it always reports) has any access: no Everyone, no Users.
-void expectOwnerOnly(const fs::path& path) {
-  SCOPED_TRACE(path.string());
-  const Acl acl = aclOf(path);
-  if (!underWine()) {
-    EXPECT_TRUE(acl.protectedDacl);
-    ASSERT_EQ(acl.entries.size(), 1u);
-  }
-  ASSERT_FALSE(acl.entries.empty());
-  for (const auto& entry : acl.entries) {
-    EXPECT_EQ(entry.type, ACCESS_ALLOWED_ACE_TYPE);
-    const bool user = entry.sid == currentUserSid();
-    EXPECT_TRUE(user || (underWine() && entry.sid == systemSid()));
-  }
 }
 
 class OwnerOnlyFileTest : public ::testing::Test {

@@ -14,6 +14,8 @@ function mountDialog({ footer = false } = {}) {
     {
       setup: () => () => [
         h("button", { id: "opener", onClick: () => (open.value = true) }, "Buka"),
+        h("section", { id: "page" }, [h("p", "Daftar"), h("div", { inert: "" }, "sudah lembam")]),
+        h("div", { id: "toasts", "data-announcer": "" }),
         h(
           Modal,
           {
@@ -129,6 +131,85 @@ describe("Modal", () => {
     window.dispatchEvent(event);
     expect(event.defaultPrevented).toBe(true);
     expect(document.activeElement).toBe(wrapper.get("#save").element);
+  });
+});
+
+describe("the page behind an open Modal", () => {
+  const inert = () =>
+    [...document.querySelectorAll("[inert]")].map((el) => el.id || el.textContent).sort();
+
+  it("is inert while it is open, also under a dialog over it, and free again after", async () => {
+    const { wrapper, open, inner } = mountDialog();
+    const opener = wrapper.get("#opener").element;
+    opener.focus();
+    open.value = true;
+    await nextTick();
+    await nextTick();
+    // Everything beside the dialog, except the toasts and what was inert already.
+    expect(inert()).toEqual(["opener", "page", "sudah lembam"]);
+    expect(document.querySelector('[role="dialog"]').closest("[inert]")).toBeNull();
+
+    inner.value = true;
+    await nextTick();
+    await nextTick();
+    const [outer, confirm] = document.querySelectorAll('[role="dialog"]');
+    expect(outer.closest("[inert]")).not.toBeNull();
+    expect(confirm.closest("[inert]")).toBeNull();
+    expect(document.activeElement.id).toBe("inner-ok");
+
+    inner.value = false;
+    await nextTick();
+    expect(outer.closest("[inert]")).toBeNull();
+    expect(inert()).toEqual(["opener", "page", "sudah lembam"]);
+    expect(outer.contains(document.activeElement)).toBe(true);
+
+    open.value = false;
+    await nextTick();
+    expect(inert()).toEqual(["sudah lembam"]);
+    expect(document.activeElement).toBe(opener);
+  });
+
+  it("lifts a part made inert when a dialog inside it opens over the first", async () => {
+    const first = ref(true);
+    const second = ref(false);
+    mount(
+      {
+        setup: () => () => [
+          h(Modal, { open: first.value, title: "Satu" }, () => h("input", { id: "one" })),
+          h("div", { id: "part" }, [
+            h("p", "isi bagian"),
+            h(Modal, { open: second.value, title: "Dua" }, () => h("input", { id: "two" })),
+          ]),
+        ],
+      },
+      { attachTo: document.body },
+    );
+    await nextTick();
+    await nextTick();
+    const part = document.getElementById("part");
+    expect(part.hasAttribute("inert")).toBe(true);
+    second.value = true;
+    await nextTick();
+    await nextTick();
+    const two = document.getElementById("two");
+    expect(two.closest("[inert]")).toBeNull();
+    expect(document.activeElement).toBe(two.closest('[role="dialog"]'));
+    expect(document.getElementById("one").closest("[inert]")).not.toBeNull();
+    expect(part.querySelector("p").closest("[inert]")).not.toBeNull();
+    second.value = false;
+    await nextTick();
+    expect(part.hasAttribute("inert")).toBe(true);
+    expect(document.getElementById("one").closest("[inert]")).toBeNull();
+  });
+
+  it("is freed when the dialog goes away while open", async () => {
+    const { wrapper, open } = mountDialog();
+    open.value = true;
+    await nextTick();
+    await nextTick();
+    wrapper.unmount();
+    document.body.append(Object.assign(document.createElement("p"), { id: "later" }));
+    expect(document.querySelectorAll("[inert]")).toHaveLength(0);
   });
 });
 

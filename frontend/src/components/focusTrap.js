@@ -1,8 +1,10 @@
 // Keyboard focus for a dialog: while it is open it joins the stack of open dialogs, takes the
 // focus (its [data-autofocus] element, else the box itself), keeps Tab and Shift+Tab inside,
 // closes on Escape wherever the focus is in it, and gives the focus back when it closes. Only
-// the innermost open dialog reacts. Every dialog of the page uses this one trap.
+// the innermost open dialog reacts. A dialog marked aria-modal="true" also makes the page
+// behind it inert while open. Every dialog of the page uses this one trap.
 import { nextTick, onBeforeUnmount, onMounted, watch } from "vue";
+import { makePageInert } from "./inertPage.js";
 import { isTopModal, pushModal, removeModal } from "./modalStack.js";
 
 const FOCUSABLE =
@@ -16,6 +18,8 @@ export function useFocusTrap(panel, { open = () => true, onEscape = () => {} } =
   const token = {};
   let returnFocus = null;
   let isOpen = false;
+  let freePage = null;
+  let openings = 0;
 
   function focusables() {
     return [...(panel.value?.querySelectorAll(FOCUSABLE) ?? [])].filter((el) => !el.hidden);
@@ -26,7 +30,11 @@ export function useFocusTrap(panel, { open = () => true, onEscape = () => {} } =
     isOpen = true;
     returnFocus = document.activeElement;
     pushModal(token);
+    const opening = ++openings;
     await nextTick();
+    // Closed again meanwhile (or closed and opened anew): this opening has nothing to take.
+    if (!isOpen || opening !== openings) return;
+    if (panel.value?.getAttribute("aria-modal") === "true") freePage = makePageInert(panel.value);
     const first = panel.value?.querySelector("[data-autofocus]");
     (first ?? panel.value)?.focus();
   }
@@ -35,6 +43,9 @@ export function useFocusTrap(panel, { open = () => true, onEscape = () => {} } =
     if (!isOpen) return;
     isOpen = false;
     removeModal(token);
+    // The page is free again before the focus goes back into it.
+    freePage?.();
+    freePage = null;
     if (returnFocus?.isConnected) returnFocus.focus();
     returnFocus = null;
   }

@@ -1,6 +1,7 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { flushPromises, mount } from "@vue/test-utils";
 import { installFakeHost, removeFakeHost } from "../testing/fakeHost.js";
+import { rowContact, spokenText } from "../testing/spoken.js";
 
 // The conversation is another component's business; this stand-in records what the
 // workspace asks of it.
@@ -141,7 +142,8 @@ async function start({ settings = { org_id: 1, device_jid: "" }, orgs = ORGS, ..
 
 const calls = (host, method) => host.calls.filter((c) => c.method === method).map((c) => c.args);
 const rows = () => wrapper.findAll('[role="option"]');
-const row = (name) => rows().find((r) => r.attributes("aria-label") === name);
+// A row is named by its content, the contact first ("Pak Budi, 1 belum dibaca, …").
+const row = (name) => rows().find((r) => `${spokenText(r)},`.startsWith(`${name},`));
 const press = (key, extra = {}) =>
   window.dispatchEvent(new KeyboardEvent("keydown", { key, cancelable: true, ...extra }));
 
@@ -172,7 +174,7 @@ describe("start-up", () => {
   it("falls back to the first organisation and number, and counts the unread for the title", async () => {
     const { host } = await start({ settings: { org_id: 99, device_jid: "gone" } });
     expect(calls(host, "SelectDevice")).toEqual([[DEV_A]]);
-    expect(rows().map((r) => r.attributes("aria-label"))).toEqual(["Bu Sri", "Pak Budi"]);
+    expect(rows().map(rowContact)).toEqual(["Bu Sri", "Pak Budi"]);
     expect(calls(host, "SetUnread").at(-1)).toEqual([2]);
     expect(wrapper.get('[role="tab"][aria-selected="true"]').text()).toBe("Semua2");
     // The feed answered "connected" before any event came.
@@ -220,7 +222,7 @@ describe("start-up", () => {
     expect(wrapper.text()).not.toContain("Belum ada percakapan.");
     release();
     await flushPromises();
-    expect(rows().map((r) => r.attributes("aria-label"))).toEqual(["Bu Sri", "Pak Budi"]);
+    expect(rows().map(rowContact)).toEqual(["Bu Sri", "Pak Budi"]);
     expect(wrapper.find(".empty").exists()).toBe(false);
   });
 
@@ -605,7 +607,7 @@ describe("around the list", () => {
     await flushPromises();
     expect(menu()).toBeNull();
     expect(calls(host, "SetStatus")).toEqual([[DEV_A, BUDI, "resolved"]]);
-    expect(rows().map((r) => r.attributes("aria-label"))).toEqual(["Bu Sri"]);
+    expect(rows().map(rowContact)).toEqual(["Bu Sri"]);
 
     await row("Bu Sri").trigger("contextmenu", { clientX: 10, clientY: 10 });
     items()[0].click();
@@ -680,7 +682,7 @@ describe("around the list", () => {
     await search.setValue("stok");
     await vi.advanceTimersByTimeAsync(350);
     expect(calls(host, "SearchMessages")).toEqual([[DEV_A, "stok"]]);
-    expect(rows().map((r) => r.attributes("aria-label"))).toEqual(["Bu Sri"]);
+    expect(rows().map(rowContact)).toEqual(["Bu Sri"]);
     const found = wrapper.get('section[aria-label="Pesan"]');
     expect(found.text()).toContain("+6283333");
     await found.get("button").trigger("click");
@@ -798,8 +800,8 @@ describe("nothing the customer or the agent sent is hidden or misrouted", () => 
     await flushPromises();
     pin.waiting[0].resolve({ ...chats()[1], pinned_at: "2025-03-05T11:00:00Z" });
     await flushPromises();
-    expect(row("Pak Budi").attributes("aria-label")).toBe("Pak Budi");
-    expect(rows().map((r) => r.attributes("aria-label"))).toEqual(["Bu Sri", "Pak Budi"]);
+    expect(rowContact(row("Pak Budi"))).toBe("Pak Budi");
+    expect(rows().map(rowContact)).toEqual(["Bu Sri", "Pak Budi"]);
     expect(row("Pak Budi").find('[title="Disematkan"]').exists()).toBe(false);
   });
 
@@ -838,7 +840,7 @@ describe("the list by keyboard", () => {
     search.element.focus();
     await search.trigger("keydown", { key });
     await flushPromises();
-    expect(document.activeElement.getAttribute("aria-label")).toBe("Pak Budi");
+    expect(rowContact(document.activeElement)).toBe("Pak Budi");
     // Reaching a row opens nothing and marks nothing read.
     expect(pane.props).toHaveLength(0);
     expect(calls(host, "MarkRead")).toEqual([]);
@@ -885,6 +887,25 @@ describe("dialogs over the workspace", () => {
     press("ArrowDown", { altKey: true });
     await flushPromises();
     expect(pane.props).toEqual([]);
+  });
+
+  it("the new chat leaves the inbox behind out of reach and gives the focus back", async () => {
+    await start({ PhoneBook: () => [] });
+    const opener = wrapper.get('button[aria-label="Chat baru"]');
+    opener.element.focus();
+    await opener.trigger("click");
+    await flushPromises();
+    const dialog = document.querySelector('[role="dialog"][aria-labelledby="new-chat-title"]');
+    expect(dialog.contains(document.activeElement)).toBe(true);
+    expect(dialog.closest("[inert]")).toBeNull();
+    const list = wrapper.get('[role="listbox"][aria-label="Daftar chat"]').element;
+    expect(list.closest("[inert]")).not.toBeNull();
+    expect(opener.element.closest("[inert]")).not.toBeNull();
+    press("Escape");
+    await flushPromises();
+    expect(document.querySelector('[aria-labelledby="new-chat-title"]')).toBeNull();
+    expect(document.querySelectorAll("[inert]")).toHaveLength(0);
+    expect(document.activeElement).toBe(opener.element);
   });
 });
 

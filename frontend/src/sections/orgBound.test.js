@@ -105,7 +105,7 @@ async function open(load, props) {
   });
   const core = await import("../core.js");
   const { mayLeave } = await import("../stores/leaveGuard.js");
-  const { ORG_CHANGED_TEXT } = await import("./orgBound.js");
+  const { ORG_CHANGED_TEXT } = await import("../composables/useUnsavedGuard.js");
   core.setOrgs(ORGS, "o1");
   const { default: Form } = await load();
   wrapper = mount(Form, { props, attachTo: document.body });

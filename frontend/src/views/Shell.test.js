@@ -255,6 +255,8 @@ describe("command palette", () => {
     await flushPromises();
     expect(core.navStore.section).toBe("chat");
     expect(wrapper.get('input[aria-label="Cari chat"]').element.value).toBe("budi");
+    // The focus goes to the search, not back to where it was before the palette.
+    expect(document.activeElement).toBe(wrapper.get('input[aria-label="Cari chat"]').element);
   });
 
   it.each([
@@ -274,6 +276,31 @@ describe("command palette", () => {
     await close();
     await flushPromises();
     expect(palette()).toBeNull();
+  });
+
+  it("leaves the page behind out of reach while open, the toasts heard, and gives the focus back", async () => {
+    const { wrapper } = await start();
+    const search = wrapper.get('input[aria-label="Cari chat"]').element;
+    search.focus();
+    press("k", { ctrlKey: true });
+    await flushPromises();
+    expect(palette().closest("[inert]")).toBeNull();
+    for (const part of ["main", 'nav[aria-label="Menu utama"]']) {
+      expect([part, document.querySelector(part).closest("[inert]") !== null]).toEqual([
+        part,
+        true,
+      ]);
+    }
+    expect(document.querySelector(".toasts").closest("[inert]")).toBeNull();
+    // The inbox's shortcuts wait meanwhile, as under any dialog.
+    press("f", { ctrlKey: true });
+    await flushPromises();
+    expect(document.activeElement).toBe(input());
+
+    await key("Escape");
+    expect(palette()).toBeNull();
+    expect(document.querySelectorAll("[inert]")).toHaveLength(0);
+    expect(document.activeElement).toBe(search);
   });
 
   it("says when nothing matches, and ignores Ctrl+Shift+K", async () => {
@@ -354,6 +381,27 @@ describe("sections", () => {
       ["SelectOrg", 2],
       ["SelectDevice", "6281234567890@s.whatsapp.net"],
     ]);
+  });
+
+  it("asks the open chat's guards before the number changes, and only those", async () => {
+    const { host, wrapper } = await start();
+    const { addLeaveGuard } = await import("../stores/leaveGuard.js");
+    const asked = [];
+    const removeForm = addLeaveGuard(() => asked.push("form") && true);
+    const removeChat = addLeaveGuard(() => asked.push("chat") && false, { number: true });
+    const numbers = wrapper.get('select[title="Nomor WhatsApp"]');
+    await numbers.setValue("6285711223344@s.whatsapp.net");
+    await flushPromises();
+    expect(asked).toEqual(["chat"]);
+    expect(numbers.element.value).toBe("6281234567890@s.whatsapp.net");
+    const devices = () =>
+      host.calls.filter((c) => c.method === "SelectDevice").map((c) => c.args[0]);
+    expect(devices()).toEqual(["6281234567890@s.whatsapp.net"]);
+    removeChat();
+    removeForm();
+    await numbers.setValue("6285711223344@s.whatsapp.net");
+    await flushPromises();
+    expect(devices()).toEqual(["6281234567890@s.whatsapp.net", "6285711223344@s.whatsapp.net"]);
   });
 
   it("shows the organisation as text when the user has only one", async () => {

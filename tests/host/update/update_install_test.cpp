@@ -19,96 +19,9 @@
 namespace pelaso::test {
 namespace {
 
-std::string installError(update::Updater& updater) {
-  try {
-    updater.install();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "";
-}
-
-// Everything under `dir`, folders and files.
-std::set<std::filesystem::path> entries(const std::filesystem::path& dir) {
-  std::set<std::filesystem::path> found;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) found.insert(e.path());
-  return found;
-}
-
 constexpr const char* kInstallerName = "pelaso-chat-setup-0.4.0.exe";
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 using InstallUpdate = UpdaterTest;
-
-TEST_F(InstallUpdate, StartsOnlyAnInstallerWhoseDigestMatches) {
-  const std::string bytes = installerBytes();
-  const std::string right = sha256Hex(bytes);
-  std::string wrong = right;
-  wrong[10] = wrong[10] == '0' ? '1' : '0';
-  const struct {
-    const char* name;
-    std::optional<std::string> sha256;  // nothing: the key is missing
-    bool starts;
-  } cases[] = {
-      {"lower case", right, true},
-      {"upper case", upper(right), true},
-      {"one digit off", wrong, false},
-      {"missing", std::nullopt, false},
-      {"empty", "", false},
-      {"not hexadecimal", std::string(64, 'z'), false},
-  };
-  std::set<std::filesystem::path> folders;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto manifest = manifestFor(bytes);
-    if (c.sha256) {
-      manifest["sha256"] = *c.sha256;
-    } else {
-      manifest.erase("sha256");
-    }
-    server.serveManifest(manifest);
-    const auto entriesBefore = entries(dir.path());
-    std::string atStart;
-    launcher.onStart([&](const auto& started) { atStart = readFile(started.program); });
-    const int startsBefore = static_cast<int>(launcher.starts().size());
-    const int quitsBefore = quits;
-
-    const std::string error = installError(*makeUpdater("0.3.2"));
-
-    if (c.starts) {
-      EXPECT_EQ(error, "");
-      const auto starts = launcher.starts();
-      ASSERT_EQ(static_cast<int>(starts.size()), startsBefore + 1);
-      const auto& started = starts.back();
-      EXPECT_EQ(started.program.filename(), kInstallerName);
-      const auto folder = started.program.parent_path();
-      EXPECT_EQ(folder.parent_path(), dir.path());
-      EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all)
-          << "a folder only the user can enter";
-      EXPECT_TRUE(folders.insert(folder).second) << "a new folder for every download";
-      EXPECT_EQ(started.args, std::vector<std::string>{"/S"});
-      EXPECT_TRUE(atStart == bytes) << "the installer was not complete when it started";
-      EXPECT_EQ(quits, quitsBefore + 1);
-    } else {
-      EXPECT_EQ(error, "file update rusak, coba lagi");
-      EXPECT_EQ(entries(dir.path()), entriesBefore) << "a rejected download must be deleted";
-      EXPECT_EQ(static_cast<int>(launcher.starts().size()), startsBefore);
-      EXPECT_EQ(quits, quitsBefore);
-    }
-  }
-}
-
-TEST_F(InstallUpdate, AnInstallerThatCannotStartKeepsTheProgramRunning) {
-  server.serveManifest(manifestFor(installerBytes()));
-  launcher.failStartWith("fork: Resource temporarily unavailable");
-  EXPECT_EQ(installError(*makeUpdater("0.3.2")), "fork: Resource temporarily unavailable");
-  EXPECT_EQ(quits, 0);
-  EXPECT_TRUE(entries(dir.path()).empty()) << "its folder goes again";
-}
 
 // Another user of the shared temporary folder may have put a link where a fixed name would be.
 TEST_F(InstallUpdate, NothingPlantedInTheTemporaryFolderIsWrittenThrough) {

@@ -14,7 +14,6 @@
 namespace pelaso::test {
 namespace {
 
-
 PeerReply textReply(std::string body) {
   PeerReply reply;
   reply.body = std::move(body);

@@ -1,6 +1,6 @@
 // The tray as a desktop's tray host sees it: a StatusNotifierItem registered with the watcher,
 // its properties and its com.canonical.dbusmenu menu, read and clicked over the session bus.
-#include "host/tray.h"
+#include "platform/gtk/ayatana_tray.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/gtk/ayatana_tray.h"
+#include "host/tray_menu.h"
 #include "tests/support/dbus_menu.h"
 #include "tests/support/status_notifier_watcher.h"
 

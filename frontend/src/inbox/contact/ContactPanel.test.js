@@ -114,4 +114,23 @@ describe("ContactPanel while saving", () => {
     expect(field("Tag").element.value).toBe("vip");
     expect(wrapper.vm.dirty).toBe(true);
   });
+
+  it("asks before the organisation or the number changes while it holds edits", async () => {
+    await open();
+    const core = await import("../../core.js");
+    const { mayLeave } = await import("../../stores/leaveGuard.js");
+    for (const scope of ["org", "number"]) expect(await mayLeave(scope)).toBe(true);
+    await field("Tag").setValue("grosir");
+    for (const [scope, answer] of [
+      ["org", false],
+      ["number", false],
+      ["number", true],
+    ]) {
+      const leaving = mayLeave(scope);
+      await flushPromises();
+      expect(core.confirmStore).toMatchObject({ open: true, title: "Buang perubahan kontak?" });
+      core.closeConfirm(answer);
+      expect(await leaving).toBe(answer);
+    }
+  });
 });

@@ -558,6 +558,28 @@ describe("who may do what", () => {
     },
   );
 
+  it("puts the focus into the composer once a hand-over request took the popover and its opener", async () => {
+    await openPane({
+      chat: { assignee_id: "7" },
+      perms: ["org.chat.reply"],
+      handlers: { Transfer: (_d, _c, _a, to) => ({ chat_jid: CHAT, transfer_to: to }) },
+      // The workspace merges the answer into the chat the pane shows.
+      props: { onUpdate: (c) => wrapper.setProps({ chat: { ...wrapper.props("chat"), ...c } }) },
+    });
+    const opener = button(wrapper, "Oper");
+    opener.element.focus();
+    await opener.trigger("click");
+    await flushPromises();
+    await wrapper.get('select[aria-label="Pilih rekan"]').setValue("8");
+    const send = button(wrapper, "Kirim permintaan");
+    send.element.focus();
+    await wrapper.get("form.transfer").trigger("submit");
+    await flushPromises();
+    expect(wrapper.find('[aria-label="Oper chat ke rekan"]').exists()).toBe(false);
+    expect(button(wrapper, "Oper")).toBeUndefined();
+    expect(document.activeElement).toBe(input(wrapper).element);
+  });
+
   it.each([
     ["a supervisor sees the select", ["org.chat.supervise"], true, ""],
     ["an agent sees the chip", ["org.chat.reply"], false, "Ditangani Budi"],
@@ -664,6 +686,33 @@ describe("image viewer", () => {
     await press("ArrowLeft");
     expect(others).toHaveBeenCalledTimes(1);
     window.removeEventListener("keydown", others);
+  });
+});
+
+describe("image viewer as a dialog", () => {
+  it("takes the focus, leaves the pane behind inert and gives the focus back on Escape", async () => {
+    await openPane({
+      handlers: {
+        Messages: () => [
+          message(1, { media_type: "image", media_url: "/api/m/1", text: "[image]" }),
+        ],
+      },
+    });
+    input(wrapper).element.focus();
+    await wrapper.get("img.picture").trigger("click");
+    await flushPromises();
+    const viewer = document.querySelector('[role="dialog"][aria-label="Gambar"]');
+    expect(viewer.contains(document.activeElement)).toBe(true);
+    expect(viewer.closest("[inert]")).toBeNull();
+    expect(input(wrapper).element.closest("[inert]")).not.toBeNull();
+    window.dispatchEvent(new KeyboardEvent("keydown", { key: "Tab", cancelable: true }));
+    expect(viewer.contains(document.activeElement)).toBe(true);
+
+    window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", cancelable: true }));
+    await flushPromises();
+    expect(document.querySelector('[aria-label="Gambar"]')).toBeNull();
+    expect(document.querySelectorAll("[inert]")).toHaveLength(0);
+    expect(document.activeElement).toBe(input(wrapper).element);
   });
 });
 
@@ -783,10 +832,14 @@ describe("header", () => {
     expect(calls(host, "Call")).toEqual([
       ["POST", "/api/wa/chats/history", {}, JSON.stringify({ device_jid: DEV, chat_jid: CHAT })],
     ]);
-    expect(resync().attributes("disabled")).toBeDefined();
+    // Unavailable meanwhile (and still focusable): a second press asks nothing.
+    expect(resync().attributes("aria-disabled")).toBe("true");
+    await resync().trigger("click");
+    await flushPromises();
+    expect(calls(host, "Call")).toHaveLength(1);
     await vi.advanceTimersByTimeAsync(8000);
     expect(calls(host, "Messages")).toHaveLength(2);
-    expect(resync().attributes("disabled")).toBeUndefined();
+    expect(resync().attributes("aria-disabled")).toBeUndefined();
   });
 });
 
@@ -1019,4 +1072,50 @@ describe("working without the mouse", () => {
     expect(selected().text()).toContain("/stok");
     expect(announced()).toBe(selected().attributes("id"));
   });
+
+  it.each([
+    ["✓ Selesai", "SetStatus", "Buka lagi"],
+    ["Sematkan", "SetPinned", "Lepas sematan"],
+  ])(
+    "keeps the focus on %s while its action runs: it is never disabled under the focus",
+    async (name, method, after) => {
+      const waiting = [];
+      const { host } = await openPane({
+        perms: ["org.chat.manage"],
+        handlers: {
+          [method]: (_d, _c, value) =>
+            new Promise((resolve) =>
+              waiting.push(() =>
+                resolve(
+                  method === "SetStatus"
+                    ? { chat_jid: CHAT, status: value }
+                    : { chat_jid: CHAT, pinned_at: "2025-03-05T10:00:00Z" },
+                ),
+              ),
+            ),
+        },
+        props: { onUpdate: (c) => wrapper.setProps({ chat: { ...wrapper.props("chat"), ...c } }) },
+      });
+      const named = () =>
+        wrapper
+          .findAll(".head button")
+          .find((b) => b.text() === name || b.attributes("aria-label") === name);
+      const control = named();
+      control.element.focus();
+      await control.trigger("click");
+      await flushPromises();
+      // A disabled button drops the focus to the page: busy, it only says so and ignores presses.
+      expect(control.attributes("disabled")).toBeUndefined();
+      expect(control.attributes("aria-disabled")).toBe("true");
+      await control.trigger("click");
+      expect(calls(host, method)).toHaveLength(1);
+      waiting[0]();
+      await flushPromises();
+      expect(control.attributes("aria-disabled")).toBeUndefined();
+      const now = wrapper
+        .findAll(".head button")
+        .find((b) => b.text() === after || b.attributes("aria-label") === after);
+      expect(document.activeElement).toBe(now.element);
+    },
+  );
 });

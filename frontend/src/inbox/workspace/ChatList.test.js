@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { flushPromises, mount } from "@vue/test-utils";
 import { reactive } from "vue";
+import { rowContact, spokenText } from "../../testing/spoken.js";
 import ChatList from "./ChatList.vue";
 
 // happy-dom lays nothing out: the list is 600 px high and every row 66 px.
@@ -37,7 +38,8 @@ function show(chats) {
   });
   return wrapper;
 }
-const names = () => wrapper.findAll('[role="option"]').map((r) => r.attributes("aria-label"));
+// Rows are named by their content, the contact first.
+const names = () => wrapper.findAll('[role="option"]').map(rowContact);
 
 describe("ChatList", () => {
   it("draws only the rows in view out of thousands, and the chosen one on request", async () => {
@@ -88,9 +90,34 @@ describe("ChatList", () => {
     await wrapper.setProps({ sendFailedOf: (c) => c.chat_jid === chats[1].chat_jid });
     const marked = wrapper
       .findAll('[role="option"]')
-      .filter((r) => r.find('[aria-label="Gagal terkirim"]').exists())
-      .map((r) => r.attributes("aria-label"));
-    expect(marked).toEqual(["Pelanggan 1"]);
+      .filter((r) => r.find('[title="Gagal terkirim"]').exists())
+      .map(spokenText);
+    expect(marked).toEqual(["Pelanggan 1, halo, Gagal terkirim"]);
+  });
+
+  it("names each row by what it shows, the contact first, and hides the drawn parts", async () => {
+    const today = new Date();
+    today.setHours(10, 42, 0, 0);
+    show([
+      {
+        chat_jid: "6281@s.whatsapp.net",
+        name: "Budi",
+        last_text: "Paket sudah sampai?",
+        last_message_at: today.toISOString(),
+        unread_count: 120,
+        labels: ["vip"],
+        assignee_id: 7,
+      },
+    ]);
+    await wrapper.setProps({ members: { 7: "Yoga" }, overdueOf: () => 12, slaMinutes: 10 });
+    const row = wrapper.get('[role="option"]');
+    expect(spokenText(row)).toBe(
+      "Budi, 120 belum dibaca, 12 mnt, Melewati SLA 10 menit, 10.42, Paket sudah sampai?, vip, dipegang Yoga",
+    );
+    // What the eye reads stays as it was: initials, the capped counter, the chip.
+    expect(row.get(".avatar").text()).toBe("B");
+    expect(row.get(".count").text()).toBe("99+");
+    expect(row.get(".meta").text()).toBe("vip👤 Yoga");
   });
 
   it.each([
@@ -107,7 +134,7 @@ describe("ChatList", () => {
   describe("by keyboard", () => {
     const focusable = () =>
       wrapper.findAll('[role="option"]').filter((r) => r.attributes("tabindex") === "0");
-    const focusedName = () => document.activeElement?.getAttribute("aria-label");
+    const focusedName = () => rowContact(document.activeElement);
     // happy-dom scrolls without a scroll event: send it, as a browser does.
     const key = (k) => {
       document.activeElement.dispatchEvent(
@@ -124,7 +151,7 @@ describe("ChatList", () => {
       show(many(20));
       await wrapper.setProps({ openJid });
       await flushPromises();
-      expect(focusable().map((r) => r.attributes("aria-label"))).toEqual([name]);
+      expect(focusable().map(rowContact)).toEqual([name]);
     });
 
     it("moves the focus with the arrows, Home, End and the page keys without opening", async () => {
@@ -149,7 +176,7 @@ describe("ChatList", () => {
         expect([k, focusedName()]).toEqual([k, name]);
       }
       expect(wrapper.emitted("open")).toBeUndefined();
-      expect(focusable().map((r) => r.attributes("aria-label"))).toEqual(["Pelanggan 0"]);
+      expect(focusable().map(rowContact)).toEqual(["Pelanggan 0"]);
 
       key("ArrowDown");
       await flushPromises();
@@ -170,7 +197,7 @@ describe("ChatList", () => {
       });
       await flushPromises();
       expect(focusedName()).toBe("Pelanggan 2");
-      expect(focusable().map((r) => r.attributes("aria-label"))).toEqual(["Pelanggan 2"]);
+      expect(focusable().map(rowContact)).toEqual(["Pelanggan 2"]);
     });
 
     it("enters the list at its first row on request (↓ from the search field)", async () => {

@@ -198,6 +198,29 @@ describe("campaigns section", () => {
     expect(wrapper.find("#bc-text").exists()).toBe(false);
   });
 
+  test("the organisation picker asks before the organisation changes, and only then", async () => {
+    const { core } = await start();
+    const { mayLeave } = await import("../../stores/leaveGuard.js");
+    await button("+ Broadcast Baru").trigger("click");
+    await flushPromises();
+    await wrapper.find("#bc-text").setValue("Halo semua");
+    const leaving = mayLeave();
+    await flushPromises();
+    // Asked while the organisation is still the form's: the question speaks of a change to come.
+    expect(core.orgStore.id).toBe("o1");
+    expect(core.confirmStore).toMatchObject({
+      open: true,
+      title: "Buang broadcast ini?",
+      body: "Organisasi akan diganti. Isi broadcast yang belum dikirim akan hilang.",
+    });
+    core.closeConfirm(true);
+    expect(await leaving).toBe(true);
+    core.orgStore.id = "o2";
+    await flushPromises();
+    expect(confirmOpen(core)).toBe(false);
+    expect(wrapper.find("#bc-text").exists()).toBe(false);
+  });
+
   test.each([
     [1000, false],
     [1001, true],

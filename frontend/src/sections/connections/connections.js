@@ -1,5 +1,4 @@
 // The fixed tables and small rules of the connections screen.
-import { askConfirm } from "../../stores/confirm.js";
 
 export const TABS = Object.freeze([
   {
@@ -98,15 +97,4 @@ export function previewBody(sample, form) {
   } catch {
     return { error: NOT_JSON };
   }
-}
-
-/** Asks before a form with typed input is thrown away; true when it may go. */
-export async function mayDiscard(dirty) {
-  if (!dirty) return true;
-  return askConfirm({
-    title: "Belum disimpan",
-    body: "Ada perubahan yang belum disimpan. Tetap keluar?",
-    ok: "Keluar",
-    danger: true,
-  });
 }

@@ -235,3 +235,21 @@ describe("ActivityPanel", () => {
     expect(wrapper.findAll(".badge").map((b) => b.classes()[1])).toEqual(["amber", "red"]);
   });
 });
+
+describe.each(["SentPanel", "VerificationsPanel"])("%s's number filter", (panel) => {
+  it("offers the organisation's numbers, loads the chosen one's rows and resets", async () => {
+    const { queries } = await open(panel, () => []);
+    const numbers = wrapper.get('select[aria-label="Perangkat"]');
+    expect(numbers.findAll("option").map((o) => o.text())).toEqual(["Semua perangkat", "CS Toko"]);
+    await numbers.setValue(SHOP);
+    await flushPromises();
+    expect(queries().at(-1)).toMatchObject({ page: "1", device_jid: SHOP });
+    await wrapper
+      .findAll("button")
+      .find((b) => b.text() === "✕ Reset")
+      .trigger("click");
+    await flushPromises();
+    expect(numbers.element.value).toBe("");
+    expect(queries().at(-1)).not.toHaveProperty("device_jid");
+  });
+});

@@ -2,10 +2,12 @@
 
 #include <openssl/evp.h>
 
+#include <cctype>
 #include <cstdio>
 #include <utility>
 
 #include "host/update/manifest_time.h"
+#include "service/error.h"
 
 namespace pelaso::test {
 
@@ -59,6 +61,26 @@ std::string sha256Hex(const std::string& bytes) {
     hex += pair;
   }
   return hex;
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string installError(update::Updater& updater) {
+  try {
+    updater.install();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+std::set<std::filesystem::path> entries(const std::filesystem::path& dir) {
+  std::set<std::filesystem::path> found;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) found.insert(e.path());
+  return found;
 }
 
 std::unique_ptr<update::Updater> UpdaterTest::makeUpdater(

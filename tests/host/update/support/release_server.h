@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "host/update/updater.h"
@@ -49,6 +50,12 @@ std::string packageBytes();
 std::string utcFromNow(std::chrono::seconds offset);
 // SHA-256 as 64 lower-case hexadecimal digits, computed in one go.
 std::string sha256Hex(const std::string& bytes);
+// The text in upper case (ASCII).
+std::string upper(std::string text);
+// install()'s error text, "" when it succeeded.
+std::string installError(update::Updater& updater);
+// Everything under `dir`, folders and files.
+std::set<std::filesystem::path> entries(const std::filesystem::path& dir);
 
 class UpdaterTest : public ::testing::Test {
  protected:

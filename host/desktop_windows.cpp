@@ -1,7 +1,8 @@
 // The Windows desktop: Credential Manager, balloon notifications on the tray icon
 // (Shell_NotifyIcon), the Run key, starting programs, the file dialogs and one running copy per
-// user. The window shell is the headless one until the WebView2 shell takes its place (it then
-// replaces makeShell's inner shell and the tray's own thread).
+// user. The window is WebView2's when the build has its SDK, else the headless shell; browser
+// mode in development builds.
+#include <iostream>
 #include <memory>
 
 #include "host/desktop.h"
@@ -17,6 +18,12 @@
 #include "platform/windows/single_instance_shell.h"
 #include "platform/windows/system_proxy.h"
 #include "platform/windows/tray_thread.h"
+#if PELASO_HAS_WEBVIEW2
+#include "platform/windows/webview2/webview2_shell.h"
+#endif
+#if PELASO_HAS_BROWSER_MODE
+#include "platform/browser/browser_shell.h"
+#endif
 
 namespace pelaso {
 namespace {
@@ -33,17 +40,29 @@ class WindowsDesktop final : public Desktop {
     if (auto cache = platform::userCacheDir()) {
       config.updates.downloadDir = *cache / "pelaso-chat" / "updates";
     }
-    // The headless shell pumps no messages: the icon gets a thread of its own that does. The
-    // browser mode, once there, shows none (as on Linux).
+    // The icon on a thread of its own that pumps its messages, whichever shell runs (the headless
+    // one pumps none). Browser mode shows none (as on Linux).
     if (!line.servePort) {
       config.makeTray = windows::trayOnOwnThread(windows::notifyIconTrayFactory(balloons_));
     }
   }
 
-  std::unique_ptr<platform::Shell> makeShell(const CommandLine& /*line*/) override {
+  std::unique_ptr<platform::Shell> makeShell([[maybe_unused]] const CommandLine& line) override {
+#if PELASO_HAS_BROWSER_MODE
+    if (line.servePort) {
+      return platform::makeBrowserShell(*line.servePort, [](const std::string& url) {
+        std::cout << url << std::endl;  // the first line: tests and developers read it
+      });
+    }
+#endif
+#if PELASO_HAS_WEBVIEW2
+    // It takes the single-instance lock itself, and offers the runtime when there is none.
+    return platform::makeWebView2Shell(launcher_);
+#else
     auto shell = std::make_unique<platform::HeadlessShell>();
     shell->setDialogs(&dialogs_);
     return windows::singleInstanceShell(std::move(shell));
+#endif
   }
 
  private:
@@ -52,7 +71,9 @@ class WindowsDesktop final : public Desktop {
       std::make_shared<windows::BalloonNotifier>();
   windows::RunKeyAutostart autostart_;
   windows::ProcessLauncher launcher_;
-  windows::FileDialogs dialogs_;
+#if !PELASO_HAS_WEBVIEW2
+  windows::FileDialogs dialogs_;  // the WebView2 shell has its own, owned by its window
+#endif
 };
 
 }  // namespace
@@ -65,7 +86,7 @@ void prepareProcess() {
 
 std::unique_ptr<Desktop> makeDesktop() { return std::make_unique<WindowsDesktop>(); }
 
-bool offersBrowserMode() { return false; }
+bool offersBrowserMode() { return PELASO_HAS_BROWSER_MODE; }
 bool offersAutomation() { return false; }
 
 }  // namespace pelaso

@@ -184,6 +184,9 @@ add_executable(windows_program_tests ${dir}/windows/program_test.cpp)
 target_compile_definitions(windows_program_tests PRIVATE
   PELASO_PROGRAM_FROM_TESTS="${program_from_tests}")
 target_link_libraries(windows_program_tests PRIVATE pelaso_test_child_process GTest::gtest_main)
+if(TARGET pelaso_platform_webview2)
+  target_compile_definitions(windows_program_tests PRIVATE PELASO_PROGRAM_HAS_WEBVIEW2=1)
+endif()
 add_dependencies(windows_program_tests pelaso-chat)
 pelaso_windows_tests(windows_program_tests "windows."
   RESOURCE_LOCK "pelaso_program_lock;pelaso_user_proxy")

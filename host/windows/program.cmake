@@ -34,5 +34,24 @@ set_source_files_properties(${win_out}/pelaso-chat.rc PROPERTIES
 add_executable(pelaso-chat WIN32 main.cpp desktop_windows.cpp ${win_out}/pelaso-chat.rc)
 target_link_libraries(pelaso-chat PRIVATE
   pelaso_host pelaso_platform_windows pelaso_platform_headless winhttp)
-target_compile_definitions(pelaso-chat PRIVATE PELASO_HAS_BROWSER_MODE=0)
+
+# The window: WebView2 when the SDK was restored (its loader goes beside the program), else the
+# headless shell (tray, notifications and background work without a window).
+if(TARGET pelaso_platform_webview2)
+  target_link_libraries(pelaso-chat PRIVATE pelaso_platform_webview2)
+  target_compile_definitions(pelaso-chat PRIVATE PELASO_HAS_WEBVIEW2=1)
+  pelaso_copy_webview2_loader(pelaso-chat)
+else()
+  message(STATUS "pelaso-chat.exe without a window (headless shell): no WebView2 SDK "
+    "(PELASO_WEBVIEW2_SDK; scripts/windows/webview2-sdk.sh restores it with dotnet)")
+  target_compile_definitions(pelaso-chat PRIVATE PELASO_HAS_WEBVIEW2=0)
+endif()
+
+# Browser mode ("--serve PORT") in development builds, as on Linux.
+if(PELASO_DEV_TOOLS)
+  target_link_libraries(pelaso-chat PRIVATE pelaso_platform_browser)
+  target_compile_definitions(pelaso-chat PRIVATE PELASO_HAS_BROWSER_MODE=1)
+else()
+  target_compile_definitions(pelaso-chat PRIVATE PELASO_HAS_BROWSER_MODE=0)
+endif()
 pelaso_strip_debug_at_link(pelaso-chat)

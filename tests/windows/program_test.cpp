@@ -11,11 +11,18 @@
 #include "platform/windows/user_sid.h"
 #include "platform/windows/wide_text.h"
 #include "tests/windows/child_process.h"
+#include "tests/windows/message_box.h"
+#if PELASO_PROGRAM_HAS_WEBVIEW2
+#include "platform/windows/webview2/missing_runtime.h"
+#endif
 
 namespace {
 
 using pelaso::test::besideTests;
 using pelaso::test::ChildProcess;
+using pelaso::test::messageOf;
+using pelaso::test::press;
+using pelaso::test::waitForBox;
 
 // The program's single-instance identifier (App's appId).
 constexpr const char* kAppId = "id.pelaso.Chat";
@@ -33,8 +40,9 @@ TEST(ProgramTest, VersionAndHelpArePrintedAndNothingStarts) {
   std::string all;
   for (int i = 0; i < 20; ++i) all += help.readLine() + "\n";  // "" once the output ended
   EXPECT_NE(all.find("--version"), std::string::npos) << all;
-  // No browser mode on Windows yet: the help offers none.
-  EXPECT_EQ(all.find("--serve"), std::string::npos) << all;
+  // A development build offers browser mode, as on Linux; never window automation.
+  EXPECT_NE(all.find("--serve PORT"), std::string::npos) << all;
+  EXPECT_EQ(all.find("--automation"), std::string::npos) << all;
   EXPECT_EQ(help.wait(), 0u);
 }
 
@@ -67,7 +75,8 @@ TEST(ProgramTest, AStartErrorIsWrittenToStandardError) {
   ChildProcess failing(program(), {});
   EXPECT_EQ(failing.wait(), 0u);
   const std::string line = failing.readLine();
-  EXPECT_TRUE(line.starts_with("Error: CreateNamedPipe: ")) << line;
+  EXPECT_TRUE(line.starts_with("Error: ")) << line;
+  EXPECT_NE(line.find("CreateNamedPipe: "), std::string::npos) << line;
 }
 
 TEST(ProgramTest, TheFirstStartKeepsRunningAndHoldsTheLock) {
@@ -89,5 +98,20 @@ TEST(ProgramTest, TheFirstStartKeepsRunningAndHoldsTheLock) {
   pelaso::platform::windows::SingleInstance later(kAppId);
   EXPECT_FALSE(later.first());
 }  // the first ends here, by its handle
+
+#if PELASO_PROGRAM_HAS_WEBVIEW2
+// Wine has no WebView2 runtime: the program says so in its box (caption the window's title),
+// and ends cleanly when the user declines the download page, with nothing on standard error.
+TEST(ProgramTest, WithoutTheRuntimeTheBoxOffersItAndTheProgramEnds) {
+  ChildProcess run(program(), {});
+  HWND box = waitForBox(L"Pelaso Chat");
+  ASSERT_NE(box, nullptr) << "no message box came up";
+  EXPECT_EQ(messageOf(box), pelaso::platform::webview2::kMissingRuntimeText);
+  ASSERT_NE(GetDlgItem(box, IDYES), nullptr);
+  press(box, IDNO);
+  EXPECT_EQ(run.wait(), 0u);
+  EXPECT_EQ(run.readLine(), "");
+}
+#endif
 
 }  // namespace

@@ -213,6 +213,19 @@ if(PELASO_MAKENSIS AND PELASO_OSSLSIGNCODE)
       ${CMAKE_CURRENT_BINARY_DIR}/installer-test)
   set_tests_properties(windows.installer PROPERTIES TIMEOUT 600
     PASS_REGULAR_EXPRESSION "[1-9][0-9]* passed, 0 failed" FAIL_REGULAR_EXPRESSION "not ok - ")
+  # The installer around the real program (its WebView2 window: Wine has no runtime, so the
+  # installed program offers it in a box that box_reader reads). Building the tests builds it.
+  if(TARGET pelaso_platform_webview2)
+    add_executable(box_reader ${dir}/windows/installer/box_reader.cpp)
+    target_link_libraries(box_reader PRIVATE pelaso_platform_windows user32 -municode)
+    add_dependencies(box_reader installer)
+    add_test(NAME windows.installer_real_program
+      COMMAND bash ${dir}/windows/installer/real_program_test.sh
+        $<TARGET_PROPERTY:installer,PELASO_INSTALLER_FILE> $<TARGET_FILE:stand_in_program_0_1_0>
+        $<TARGET_FILE:box_reader> ${CMAKE_CURRENT_BINARY_DIR}/installer-real-test)
+    set_tests_properties(windows.installer_real_program PROPERTIES TIMEOUT 600
+      PASS_REGULAR_EXPRESSION "[1-9][0-9]* passed, 0 failed" FAIL_REGULAR_EXPRESSION "not ok - ")
+  endif()
 else()
   message(WARNING "makensis or osslsigncode missing (Debian: nsis, osslsigncode): the installer test is left out")
 endif()

@@ -41,10 +41,12 @@ if(TARGET pelaso_platform_webview2)
   target_link_libraries(pelaso-chat PRIVATE pelaso_platform_webview2)
   target_compile_definitions(pelaso-chat PRIVATE PELASO_HAS_WEBVIEW2=1)
   pelaso_copy_webview2_loader(pelaso-chat)
+  set(loader WEBVIEW2_LOADER ${PELASO_WEBVIEW2_LOADER})
 else()
   message(STATUS "pelaso-chat.exe without a window (headless shell): no WebView2 SDK "
     "(PELASO_WEBVIEW2_SDK; scripts/windows/webview2-sdk.sh restores it with dotnet)")
   target_compile_definitions(pelaso-chat PRIVATE PELASO_HAS_WEBVIEW2=0)
+  set(loader)
 endif()
 
 # Browser mode ("--serve PORT") in development builds, as on Linux.
@@ -55,3 +57,7 @@ else()
   target_compile_definitions(pelaso-chat PRIVATE PELASO_HAS_BROWSER_MODE=0)
 endif()
 pelaso_strip_debug_at_link(pelaso-chat)
+
+# `--target installer`: pelaso-chat-setup-<version>.exe in the build folder, the program with the
+# WebView2 loader beside it (packaging/windows/pelaso-chat.nsi).
+pelaso_windows_installer(installer pelaso-chat ${loader})

@@ -4,7 +4,7 @@
 import { existsSync, readFileSync, rmSync } from "node:fs";
 import path from "node:path";
 import { TOP } from "./config.js";
-import { START_LIMIT_MS } from "./poll.js";
+import { announcedEntry } from "./host.js";
 import { launch } from "./processes.js";
 
 export const WINDOWS_BUILD_DIR =
@@ -57,17 +57,7 @@ function forgetProgramFolders() {
 export async function startWindowsBrowserHost() {
   forgetProgramFolders();
   const child = launch("windows host", "wine", [WINDOWS_PROGRAM, "--serve", "0"], wineEnv());
-  let line;
-  try {
-    line = await child.waitForLine(/^http/, START_LIMIT_MS);
-  } catch (err) {
-    await child.stop();
-    throw err;
-  }
-  const entry = new URL(line.trim());
-  if (entry.hostname !== "127.0.0.1" || !entry.searchParams.get("k")) {
-    await child.stop();
-    throw new Error(`the Windows host announced an unexpected address: ${line}`);
-  }
+  // Wine may print its own lines first: the address is the one starting with http.
+  const entry = await announcedEntry(child, /^http/);
   return { entryUrl: entry.href, child, stop: () => child.stop() };
 }

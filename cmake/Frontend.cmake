@@ -28,7 +28,7 @@ add_custom_command(
 add_custom_command(
   OUTPUT ${PELASO_EMBED_CPP}
   COMMAND ${CMAKE_COMMAND} -DDIST=${PELASO_DIST_DIR} -DICON=${PELASO_ICON_PNG} -DOUT=${PELASO_EMBED_CPP}
-          -P ${CMAKE_SOURCE_DIR}/cmake/EmbedAssets.cmake
+          -DCOFF=${WIN32} -P ${CMAKE_SOURCE_DIR}/cmake/EmbedAssets.cmake
   DEPENDS ${PELASO_DIST_STAMP} ${PELASO_ICON_PNG} ${CMAKE_SOURCE_DIR}/cmake/EmbedAssets.cmake
   COMMENT "Embedding frontend/dist"
   VERBATIM)

@@ -28,4 +28,6 @@ function(pelaso_windows_installer name program)
     COMMENT "Windows installer ${out}"
     VERBATIM)
   add_custom_target(${name} DEPENDS ${out})
+  # Where it is written, for tests: $<TARGET_PROPERTY:<name>,PELASO_INSTALLER_FILE>.
+  set_target_properties(${name} PROPERTIES PELASO_INSTALLER_FILE ${out})
 endfunction()

@@ -56,6 +56,7 @@ App::App(AppConfig config)
   api_.setOnTokens([this](const std::string& refreshToken) { onTokens(refreshToken); });
   exposeMethods();
   traceStartup("methods exposed");
+#if PELASO_HAS_MEDIA_ENDPOINT
   try {
     mediaEndpoint_ = std::make_unique<platform::loopback::MediaEndpoint>(
         [this](const platform::WebRequest& r, platform::ResponseWriter& out) {
@@ -65,17 +66,22 @@ App::App(AppConfig config)
     // No loopback port: pictures and files still load; video and audio cannot play.
   }
   traceStartup("media endpoint made");
-  exposeMediaMethods(
-      bridge_,
-      {.client = api_,
-       .proxy = media_,
-       .dialogs = [this]() -> platform::Dialogs* {
-         auto* ctx = ctx_.load();
-         return ctx ? ctx->dialogs() : nullptr;
-       },
-       .mediaBase = [this] { return mediaEndpoint_ ? mediaEndpoint_->base() : std::string(); },
-       .handedOut = handedOut_,
-       .staging = staging_});
+#endif
+  // Where players load video and audio: the endpoint (Linux); "" keeps them on the page's own
+  // origin, which the WebView2 shell answers (Windows).
+  std::function<std::string()> mediaBase = [] { return std::string(); };
+#if PELASO_HAS_MEDIA_ENDPOINT
+  mediaBase = [this] { return mediaEndpoint_ ? mediaEndpoint_->base() : std::string(); };
+#endif
+  exposeMediaMethods(bridge_, {.client = api_,
+                               .proxy = media_,
+                               .dialogs = [this]() -> platform::Dialogs* {
+                                 auto* ctx = ctx_.load();
+                                 return ctx ? ctx->dialogs() : nullptr;
+                               },
+                               .mediaBase = std::move(mediaBase),
+                               .handedOut = handedOut_,
+                               .staging = staging_});
 }
 
 App::~App() = default;
@@ -97,7 +103,9 @@ platform::ShellOptions App::shellOptions(bool startHidden, bool automation) {
   o.fallback = [this](const platform::WebRequest& r, platform::ResponseWriter& out) {
     media_.serve(r, out);
   };
+#if PELASO_HAS_MEDIA_ENDPOINT
   if (mediaEndpoint_) o.mediaOrigin = "http://127.0.0.1:" + std::to_string(mediaEndpoint_->port());
+#endif
   o.openInBrowser = [this](std::string uri) {
     if (!config_.launcher) return;
     // Opening may talk to D-Bus: never on the shell's thread. A failure leaves nothing to show.

@@ -23,7 +23,9 @@
 #include "live/live_feeds.h"
 #include "platform/autostart.h"
 #include "platform/launcher.h"
+#if PELASO_HAS_MEDIA_ENDPOINT
 #include "platform/loopback/media_endpoint.h"
+#endif
 #include "platform/notifier.h"
 #include "platform/secret_store.h"
 #include "platform/shell.h"
@@ -146,8 +148,10 @@ class App {
   files::HandedOut handedOut_;
   files::StagingFolder staging_;
   service::MediaProxy media_{api_};
+#if PELASO_HAS_MEDIA_ENDPOINT
   // Video and audio play from here (the web view's players cannot read the page's own scheme).
   std::unique_ptr<platform::loopback::MediaEndpoint> mediaEndpoint_;
+#endif
   std::optional<live::DesktopAlerts> alerts_;
   TrayController tray_;
   std::optional<update::Updater> updater_;

@@ -1,5 +1,5 @@
-// Process entry: build App, read the command line, run the window shell until the app quits.
-#include <csignal>
+// Process entry: build App, read the command line, run the window shell until the app quits. The
+// system's own part (desktop layer, shell) comes from host/desktop.h.
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -7,17 +7,9 @@
 
 #include "build_config.h"
 #include "host/app.h"
+#include "host/desktop.h"
+#include "host/settings.h"
 #include "host/startup_trace.h"
-#include "platform/gtk/ayatana_tray.h"
-#include "platform/gtk/browser_launcher.h"
-#include "platform/gtk/freedesktop_notifier.h"
-#include "platform/gtk/gtk_shell.h"
-#include "platform/gtk/libsecret_store.h"
-#include "platform/gtk/xdg_autostart.h"
-#include "platform/paths.h"
-#if PELASO_HAS_BROWSER_MODE
-#include "platform/browser/browser_shell.h"
-#endif
 
 namespace {
 
@@ -39,87 +31,62 @@ std::optional<int> servePort(int argc, char** argv) {
   return std::nullopt;
 }
 
-std::unique_ptr<pelaso::platform::Shell> makeShell([[maybe_unused]] int argc,
-                                                   [[maybe_unused]] char** argv) {
-#if PELASO_HAS_BROWSER_MODE
-  if (auto port = servePort(argc, argv)) {
-    return pelaso::platform::makeBrowserShell(*port, [](const std::string& url) {
-      std::cout << url << std::endl;  // the first line: tests and developers read it
-    });
-  }
-#endif
-  return pelaso::platform::makeGtkShell();
-}
-
 void printUsage() {
   std::cout << "Usage: pelaso-chat [--hidden]\n"
                "The desktop client of the Pelaso customer-service service for WhatsApp.\n\n"
                "  --hidden     start in the tray without showing the window\n"
                "  --help       print this text and exit\n"
                "  --version    print the version and exit\n";
-  if (pelaso::build::devTools) {
-    std::cout << "\nDevelopment build:\n"
-                 "  --serve PORT  serve the page to a browser on a loopback port (0 picks one)\n"
-                 "  --automation  allow WebDriver to drive the window\n";
+  if (pelaso::build::devTools && (pelaso::offersBrowserMode() || pelaso::offersAutomation())) {
+    std::cout << "\nDevelopment build:\n";
+    if (pelaso::offersBrowserMode()) {
+      std::cout << "  --serve PORT  serve the page to a browser on a loopback port (0 picks one)\n";
+    }
+    if (pelaso::offersAutomation()) {
+      std::cout << "  --automation  allow WebDriver to drive the window\n";
+    }
   }
+  std::cout.flush();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  pelaso::prepareProcess();
   if (hasArgument(argc, argv, "--help") || hasArgument(argc, argv, "-h")) {
     printUsage();
     return 0;
   }
   if (hasArgument(argc, argv, "--version")) {
-    std::cout << "pelaso-chat " << pelaso::build::version << '\n';
+    std::cout << "pelaso-chat " << pelaso::build::version << std::endl;
     return 0;
   }
-  // A page that stops reading a streamed answer closes its pipe: the write fails instead.
-  std::signal(SIGPIPE, SIG_IGN);
-  // WebKit's machine-wide memory watcher wakes the program every few seconds all day long; the
-  // web process's own limit still makes the page shed caches as it grows. Set while no other
-  // thread runs; a value the user set stays.
-  ::setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", 0);
   pelaso::traceStartup("main");
 
-  auto secrets = pelaso::platform::makeLibsecretStore();
-  // Made before App so it outlives it; clicks arrive on the GTK main loop.
-  auto notifier = pelaso::platform::makeFreedesktopNotifier({"Pelaso Chat", "pelaso-chat"});
+  pelaso::CommandLine line;
+  line.hidden = hasArgument(argc, argv, "--hidden");
+  if (pelaso::build::devTools) {
+    line.automation = pelaso::offersAutomation() && hasArgument(argc, argv, "--automation");
+    if (pelaso::offersBrowserMode()) line.servePort = servePort(argc, argv);
+  }
+
+  // Made before App so it outlives it.
+  auto desktop = pelaso::makeDesktop();
   pelaso::AppConfig config;
   config.apiURL = std::string(pelaso::build::apiURL);
   config.settingsFile = pelaso::settingsPath();
-  config.secrets = secrets.get();
-  config.notifier = notifier.get();
-  pelaso::platform::gtk::GioLauncher launcher;
-  std::optional<pelaso::platform::gtk::XdgAutostart> autostart;
-  try {
-    autostart.emplace(pelaso::platform::gtk::defaultAutostartFile());
-    config.autostart = &*autostart;
-  } catch (const std::exception&) {
-    // No home folder: starting with the system is not offered.
-  }
-  config.launcher = &launcher;
   config.updates.version = std::string(pelaso::build::version);
   config.updates.manifestUrl = std::string(pelaso::build::updateURL);
   config.updates.publicKey = std::string(pelaso::build::updatePublicKey);
   // Release builds fetch over https only; configure refuses them an http address anyway.
   config.updates.httpsOnly = pelaso::build::version != "dev";
-  // The Linux package waits there for the desktop's installer, in a private folder of its own.
-  if (auto cache = pelaso::platform::userCacheDir()) {
-    config.updates.downloadDir = *cache / "pelaso-chat" / "updates";
-  }
-  const bool browserMode = servePort(argc, argv).has_value() && pelaso::build::devTools;
-  if (!browserMode) config.makeTray = &pelaso::platform::gtk::startAyatanaTray;
+  desktop->configure(config, line);
   pelaso::App app(std::move(config));
   pelaso::traceStartup("app made");
 
-  const bool hidden = hasArgument(argc, argv, "--hidden");
-  const bool automation = pelaso::build::devTools && hasArgument(argc, argv, "--automation");
-
-  auto shell = makeShell(argc, argv);
-  if (auto error = shell->run(app.shellOptions(hidden, automation))) {
-    std::cerr << "Error: " << *error << '\n';
+  auto shell = desktop->makeShell(line);
+  if (auto error = shell->run(app.shellOptions(line.hidden, line.automation))) {
+    std::cerr << "Error: " << *error << std::endl;
   }
   return 0;
 }

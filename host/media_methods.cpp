@@ -6,6 +6,7 @@
 #include "host/files/file_info.h"
 #include "host/files/file_name.h"
 #include "host/files/read_file.h"
+#include "platform/file_io.h"
 #include "service/call_bridge.h"
 #include "service/uploads.h"
 
@@ -65,9 +66,9 @@ class MediaMethods {
   Text sendMedia(const Text& device, const Text& chat, const Text& path, const Text& caption) {
     requireReadable(path, "open");
     auto data = service::sendMedia(deps_.client, device, chat, path, caption);
-    if (deps_.staging.isStaged(path)) {
+    if (const auto staged = platform::pathFromUtf8(path); deps_.staging.isStaged(staged)) {
       std::error_code ignored;
-      std::filesystem::remove(path, ignored);
+      std::filesystem::remove(staged, ignored);
     }
     return data ? std::move(*data) : Text("null");
   }
@@ -83,7 +84,7 @@ class MediaMethods {
     if (destination.empty()) return;
     const auto target = service::parseMediaTarget(address);
     if (!target) throw Error("bukan alamat file");
-    deps_.proxy.download(*target, destination);
+    deps_.proxy.download(*target, platform::pathFromUtf8(destination));
   }
 
   bool saveFrom(const Text& path, const TextMap& query, const Text& name) {
@@ -93,7 +94,8 @@ class MediaMethods {
     for (const auto& [key, value] : query) {
       if (!value.empty()) kept[key] = {value};
     }
-    deps_.proxy.download(service::MediaTarget::plain(path, std::move(kept)), destination);
+    deps_.proxy.download(service::MediaTarget::plain(path, std::move(kept)),
+                         platform::pathFromUtf8(destination));
     return true;
   }
 

@@ -1,15 +1,11 @@
 #include "host/settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/paths.h"
+#include "platform/private_files.h"
 
 namespace pelaso {
 namespace {
@@ -19,28 +15,6 @@ void readText(const nlohmann::json& object, const char* key, std::string& field)
     field = it->get<std::string>();
   }
 }
-
-// Makes every missing folder of `dir` with mode 0700; existing folders keep their modes.
-std::error_code makeOwnerOnlyDirs(const std::filesystem::path& dir) {
-  if (dir.empty()) return {};
-  std::error_code ec;
-  if (std::filesystem::is_directory(dir, ec)) return {};
-  if (auto parent = dir.parent_path(); parent != dir) {
-    if (auto err = makeOwnerOnlyDirs(parent)) return err;
-  }
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-    return {errno, std::generic_category()};
-  }
-  return {};
-}
-
-// Closes a file descriptor when it goes out of scope.
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 }  // namespace
 
@@ -122,30 +96,9 @@ std::string settingsJson(const Settings& settings) {
 }
 
 std::error_code saveSettings(const std::filesystem::path& path, const Settings& settings) {
-  if (auto err = makeOwnerOnlyDirs(path.parent_path())) return err;
-  const std::string text = mergedText(path, settings);
-
-  // Write a private temporary file beside the target, then rename it over the old one, so a crash
-  // mid-write never leaves a truncated settings file.
-  std::string temp = (path.parent_path() / ".settings.json.XXXXXX").string();
-  Fd file{::mkstemp(temp.data())};
-  if (file.fd < 0) return {errno, std::generic_category()};
-  auto fail = [&](int err) {
-    ::unlink(temp.c_str());
-    return std::error_code(err, std::generic_category());
-  };
-  if (::fchmod(file.fd, 0600) != 0) return fail(errno);
-  for (std::size_t done = 0; done < text.size();) {
-    ssize_t n = ::write(file.fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(file.fd) != 0) return fail(errno);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
-  return {};
+  if (auto err = platform::makePrivateFolders(path.parent_path())) return err;
+  // A crash mid-write never leaves a truncated settings file.
+  return platform::replacePrivateFile(path, mergedText(path, settings));
 }
 
 }  // namespace pelaso

@@ -13,7 +13,10 @@
 # beside the program when it is there, or PELASO_WINDOWS_WEBVIEW2_LOADER) and "url" and "sha256"
 # name it. With PELASO_WINDOWS_SIGN_PKCS12 and PELASO_WINDOWS_SIGN_PASSWORD_FILE (or
 # PELASO_WINDOWS_SIGN_PASSWORD) the program and installer are Authenticode-signed (see that
-# script). Or PELASO_WINDOWS_INSTALLER names an installer built elsewhere. Without either, "url"
+# script). Or PELASO_WINDOWS_INSTALLER names an installer built elsewhere. Without either, the
+# program of the Windows release build in build-release-windows/ (or $PELASO_WINDOWS_BUILD_DIR) is
+# taken when that exists, and only when its version, addresses, keys and relay domains are this
+# release's (configure it like this one, with cmake/mingw-w64-x86_64.cmake). Without any, "url"
 # and "sha256" are "" (Linux clients read only the linux_ keys).
 # The manifest states when it was published ("published", now) and when it expires ("expires",
 # PELASO_MANIFEST_DAYS days later, 30 by default), both ISO 8601 UTC: clients refuse it after
@@ -60,6 +63,22 @@ deb=$(ls "$build"/pelaso-chat_"$version"_*.deb)
 update_url=$(sed -n 's/^PELASO_UPDATE_URL:[A-Z]*=//p' "$build/CMakeCache.txt")
 base=${update_url%/*}
 installer=${PELASO_WINDOWS_INSTALLER:-}
+# The Windows release build, when there is one and nothing else was named: its program, once its
+# build settings are this release's.
+windows_build=${PELASO_WINDOWS_BUILD_DIR:-$top/build-release-windows}
+if [ -z "${PELASO_WINDOWS_PROGRAM:-}" ] && [ -z "$installer" ] &&
+  [ -f "$windows_build/host/pelaso-chat.exe" ]; then
+  setting() { sed -n "s/^$1:[A-Z]*=//p" "$2/CMakeCache.txt"; }
+  for name in PELASO_VERSION PELASO_DEV_TOOLS PELASO_API_URL PELASO_UPDATE_URL \
+    PELASO_UPDATE_PUBKEY PELASO_RELAY_DOMAINS; do
+    if [ "$(setting "$name" "$windows_build")" != "$(setting "$name" "$build")" ]; then
+      echo "package: the Windows build in $windows_build differs from this release in $name;" \
+        "rebuild it with the same settings, or set PELASO_WINDOWS_PROGRAM" >&2
+      exit 1
+    fi
+  done
+  PELASO_WINDOWS_PROGRAM=$windows_build/host/pelaso-chat.exe
+fi
 if [ -n "${PELASO_WINDOWS_PROGRAM:-}" ]; then
   if [ -n "$installer" ]; then
     echo "package: give PELASO_WINDOWS_PROGRAM or PELASO_WINDOWS_INSTALLER, not both" >&2

@@ -3,7 +3,10 @@
 # lines), cross-builds the libraries into a cached prefix (scripts/windows/build-deps.sh),
 # configures build-windows/ with cmake/mingw-w64-x86_64.cmake, builds the portable core and its
 # tests and runs them under Wine through ctest, in a Wine prefix inside the build folder, with a
-# private Xvfb display for the tray.
+# private Xvfb display for the tray; then the program's browser mode under Wine, driven from
+# Chromium against the simulator.
+#   PELASO_TEST_SERVICE: the service address compiled in (default http://127.0.0.1:18787), where
+#     that run starts the simulator (a worktree of its own gives its own port)
 #   PELASO_WINDOWS_BUILD_DIR: the build folder (default build-windows/)
 #   PELASO_JOBS: parallel jobs (default: the cores, at most 4)
 # Ends with ctest's summary; fails when a test fails or when no test printed its result.
@@ -67,8 +70,28 @@ log=$build/ctest-wine.log
 status=0
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$PELASO_JOBS" 2>&1 | tee "$log" ||
   status=1
-wineserver -w
 mark "$started" "tests under Wine"
+
+# Browser mode of the Windows program under Wine, driven from Chromium on this side against the
+# simulator on the build's service port (e2e/tests/windows-browser-mode.test.js).
+started=$SECONDS
+if [ -x /usr/bin/chromium ] && command -v node >/dev/null; then
+  for dir in sim e2e; do
+    [ -d "$top/$dir/node_modules" ] || (cd "$top/$dir" && npm ci --no-audit --no-fund >/dev/null)
+  done
+  if ! (cd "$top/e2e" && PELASO_WINDOWS_BUILD_DIR=$build node --test tests/windows-browser-mode.test.js) \
+    >"$build/e2e-wine.log" 2>&1; then
+    status=1
+    tail -n 40 "$build/e2e-wine.log" >&2
+    echo "!! browser mode under Wine failed (see $build/e2e-wine.log)" >&2
+  fi
+  grep -E '^# (pass|fail|skipped) ' "$build/e2e-wine.log" | sed 's/^# /browser mode under Wine: /' ||
+    true
+else
+  echo "browser mode under Wine: skipped (no /usr/bin/chromium or node; scripts/setup.sh installs them)"
+fi
+wineserver -w
+mark "$started" "browser mode under Wine"
 
 # A program that never started (a 32-bit one without wine32, a missing DLL) prints no result.
 if ! grep -qE '^[0-9]+% tests passed, [0-9]+ tests failed out of [1-9][0-9]*' "$log"; then

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/file_io.h"
 #include "service/curl_handles.h"
 #include "service/error.h"
 #include "service/unsent.h"
@@ -91,7 +92,8 @@ void addPart(curl_mime* mime, const FormPart& part) {
   if (curl_mime_filedata(added, part.filePath.c_str()) != CURLE_OK) {
     throw Error("open " + part.filePath + ": " + std::generic_category().message(EACCES));
   }
-  curl_mime_filename(added, std::filesystem::path(part.filePath).filename().string().c_str());
+  curl_mime_filename(
+      added, platform::utf8FromPath(platform::pathFromUtf8(part.filePath).filename()).c_str());
   if (!part.contentType.empty()) curl_mime_type(added, part.contentType.c_str());
 }
 

@@ -26,7 +26,8 @@ constexpr const char* kPassedHeaders[] = {"Content-Type", "Content-Length", "Con
                                           "Accept-Ranges", "Content-Disposition"};
 
 std::string systemText(const char* op, const std::filesystem::path& path, int error) {
-  return std::string(op) + " " + path.string() + ": " + std::generic_category().message(error);
+  return std::string(op) + " " + platform::utf8FromPath(path) + ": " +
+         std::generic_category().message(error);
 }
 
 // One exchange of a fetch: a redirect goes no further than here, so the caller can judge where it

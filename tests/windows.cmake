@@ -2,8 +2,7 @@
 # scripts/test-windows.sh): every test of the portable core that needs no Linux-only peer. Left
 # out until their peers run on Windows or across to the Linux side: the tests that start the
 # simulator (node), tinyproxy, socat or nginx as child processes (live feeds and proxies, the
-# relay's harness, media), the POSIX descriptor limit, and the host (it waits for the Windows
-# desktop layer) but for its self-update.
+# relay's harness, media, the host's session and relay tests) and the POSIX descriptor limit.
 find_package(GTest REQUIRED)
 find_package(Boost 1.74 REQUIRED)
 include(GoogleTest)
@@ -70,7 +69,8 @@ add_executable(relay_unit_tests
 target_link_libraries(relay_unit_tests PRIVATE pelaso_relay GTest::gtest_main)
 pelaso_windows_tests(relay_unit_tests "relay.")
 
-add_executable(platform_helpers_tests ${dir}/platform/system_helpers_test.cpp)
+add_executable(platform_helpers_tests
+  ${dir}/platform/system_helpers_test.cpp ${dir}/platform/proxy_setting_test.cpp)
 target_link_libraries(platform_helpers_tests PRIVATE pelaso_platform_common GTest::gtest_main)
 pelaso_windows_tests(platform_helpers_tests "platform.")
 
@@ -148,6 +148,7 @@ inline std::string_view trayIconPng() {
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tray_png})
 add_executable(windows_tray_tests
   ${dir}/windows/notify_icon_tray_test.cpp
+  ${dir}/windows/tray_thread_test.cpp
   ${dir}/windows/file_dialogs_test.cpp)
 target_include_directories(windows_tray_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
 target_link_libraries(windows_tray_tests PRIVATE
@@ -155,6 +156,44 @@ target_link_libraries(windows_tray_tests PRIVATE
 # One display for the tests that show windows: the tray's, the dialogs' and the message boxes'
 # never run at the same time (side by side, a message box and the balloons held each other up).
 pelaso_windows_tests(windows_tray_tests "windows." RESOURCE_LOCK pelaso_display)
+
+# The host's platform-free tests (no simulator, no POSIX peer) and its local files on Windows.
+add_executable(windows_host_tests
+  ${dir}/host/settings_test.cpp
+  ${dir}/host/app_test.cpp
+  ${dir}/host/bridge_test.cpp
+  ${dir}/host/deferred_start_test.cpp
+  ${dir}/host/worker_pool_test.cpp
+  ${dir}/host/file_name_test.cpp
+  ${dir}/host/method_names_test.cpp
+  ${dir}/host/tray_menu_test.cpp
+  ${dir}/windows/host_files_test.cpp)
+target_compile_definitions(windows_host_tests PRIVATE PELASO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_link_libraries(windows_host_tests PRIVATE
+  pelaso_host pelaso_platform_headless pelaso_test_http_peer advapi32 GTest::gtest_main)
+pelaso_strip_debug_at_link(windows_host_tests)
+# The type test adds a class to the user's registry for its run.
+pelaso_windows_tests(windows_host_tests "host." RESOURCE_LOCK pelaso_user_classes)
+
+# The user's proxy setting in the registry, read through WinHTTP; the program reads it too.
+add_executable(windows_proxy_tests ${dir}/windows/system_proxy_test.cpp)
+target_link_libraries(windows_proxy_tests PRIVATE pelaso_platform_windows advapi32 GTest::gtest_main)
+pelaso_windows_tests(windows_proxy_tests "windows." RESOURCE_LOCK pelaso_user_proxy)
+
+# The real program: its output and one running copy per user (the program's own lock: one test at
+# a time).
+file(RELATIVE_PATH program_from_tests ${CMAKE_CURRENT_BINARY_DIR}
+  ${CMAKE_BINARY_DIR}/host/pelaso-chat.exe)
+add_executable(windows_program_tests ${dir}/windows/program_test.cpp)
+target_compile_definitions(windows_program_tests PRIVATE
+  PELASO_PROGRAM_FROM_TESTS="${program_from_tests}")
+target_link_libraries(windows_program_tests PRIVATE pelaso_test_child_process GTest::gtest_main)
+if(TARGET pelaso_platform_webview2)
+  target_compile_definitions(windows_program_tests PRIVATE PELASO_PROGRAM_HAS_WEBVIEW2=1)
+endif()
+add_dependencies(windows_program_tests pelaso-chat)
+pelaso_windows_tests(windows_program_tests "windows."
+  RESOURCE_LOCK "pelaso_program_lock;pelaso_user_proxy")
 
 # The installer (packaging/windows/): built around two versions of a stand-in program, installed,
 # updated and removed under Wine in a prefix of its own, and signed with a throwaway certificate.
@@ -178,6 +217,19 @@ if(PELASO_MAKENSIS AND PELASO_OSSLSIGNCODE)
       ${CMAKE_CURRENT_BINARY_DIR}/installer-test)
   set_tests_properties(windows.installer PROPERTIES TIMEOUT 600
     PASS_REGULAR_EXPRESSION "[1-9][0-9]* passed, 0 failed" FAIL_REGULAR_EXPRESSION "not ok - ")
+  # The installer around the real program (its WebView2 window: Wine has no runtime, so the
+  # installed program offers it in a box that box_reader reads). Building the tests builds it.
+  if(TARGET pelaso_platform_webview2)
+    add_executable(box_reader ${dir}/windows/installer/box_reader.cpp)
+    target_link_libraries(box_reader PRIVATE pelaso_platform_windows user32 -municode)
+    add_dependencies(box_reader installer)
+    add_test(NAME windows.installer_real_program
+      COMMAND bash ${dir}/windows/installer/real_program_test.sh
+        $<TARGET_PROPERTY:installer,PELASO_INSTALLER_FILE> $<TARGET_FILE:stand_in_program_0_1_0>
+        $<TARGET_FILE:box_reader> ${CMAKE_CURRENT_BINARY_DIR}/installer-real-test)
+    set_tests_properties(windows.installer_real_program PROPERTIES TIMEOUT 600
+      PASS_REGULAR_EXPRESSION "[1-9][0-9]* passed, 0 failed" FAIL_REGULAR_EXPRESSION "not ok - ")
+  endif()
 else()
   message(WARNING "makensis or osslsigncode missing (Debian: nsis, osslsigncode): the installer test is left out")
 endif()

@@ -1,13 +1,13 @@
 #include "host/files/file_info.h"
 
-#include <gio/gio.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "host/files/base64.h"
 #include "host/files/read_file.h"
+#include "platform/file_io.h"
+#include "platform/mime_types.h"
 #include "service/error.h"
 
 namespace pelaso::files {
@@ -25,25 +25,19 @@ std::string_view fileExtension(std::string_view path) {
 }
 
 std::string mimeForExtension(std::string_view extension) {
-  if (extension.empty()) return {};
-  std::string name = "file";
+  std::string lowered;
   for (char c : extension) {
-    name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    lowered += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   }
-  // A name alone: the system's table of globs (shared-mime-info), no sniffing of content. Several
-  // types for one glob (".ogg") give the table's first; none gives the unknown type.
-  std::unique_ptr<gchar, decltype(&g_free)> type(
-      g_content_type_guess(name.c_str(), nullptr, 0, nullptr), &g_free);
-  if (!type || g_content_type_is_unknown(type.get())) return {};
-  std::unique_ptr<gchar, decltype(&g_free)> mime(g_content_type_get_mime_type(type.get()), &g_free);
-  return mime ? std::string(mime.get()) : std::string();
+  return platform::mimeForExtension(lowered);
 }
 
 FileInfo fileInfo(const std::string& path) {
   RegularFile file(path, "stat");
   FileInfo info;
-  info.name = std::filesystem::path(path).filename().string();
-  if (info.name.empty()) info.name = std::filesystem::path(path).parent_path().filename().string();
+  const auto systemPath = platform::pathFromUtf8(path);
+  info.name = platform::utf8FromPath(systemPath.filename());
+  if (info.name.empty()) info.name = platform::utf8FromPath(systemPath.parent_path().filename());
   info.size = file.size();
   info.mime = mimeForExtension(fileExtension(path));
   const bool previewed = info.mime.starts_with("image/") || info.mime.starts_with("video/");

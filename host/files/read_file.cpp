@@ -1,14 +1,11 @@
 #include "host/files/read_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <system_error>
 
+#include "platform/file_io.h"
 #include "service/error.h"
 
 namespace pelaso::files {
@@ -22,7 +19,7 @@ class Fd {
  public:
   explicit Fd(int fd) : fd_(fd) {}
   ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) platform::closeFile(fd_);
   }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
@@ -31,7 +28,7 @@ class Fd {
   bool close() {
     const int fd = fd_;
     fd_ = -1;
-    return ::close(fd) == 0;
+    return platform::closeFile(fd) == 0;
   }
 
  private:
@@ -41,23 +38,22 @@ class Fd {
 }  // namespace
 
 RegularFile::RegularFile(const std::string& path, const char* op) : path_(path) {
-  // O_NONBLOCK: a FIFO with no writer would otherwise hold the thread in open().
-  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  // Never waits: a FIFO with no writer would otherwise hold the thread in open().
+  fd_ = platform::openForReading(platform::pathFromUtf8(path));
   if (fd_ < 0) throw systemError(op, path, errno);
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) {
+  platform::FileKind kind{};
+  if (platform::fileKind(fd_, kind, size_) != 0) {
     const int error = errno;
-    ::close(fd_);
+    platform::closeFile(fd_);
     throw systemError(op, path, error);
   }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd_);
-    throw systemError(op, path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  if (kind != platform::FileKind::Regular) {
+    platform::closeFile(fd_);
+    throw systemError(op, path, kind == platform::FileKind::Folder ? EISDIR : EINVAL);
   }
-  size_ = static_cast<std::int64_t>(st.st_size);
 }
 
-RegularFile::~RegularFile() { ::close(fd_); }
+RegularFile::~RegularFile() { platform::closeFile(fd_); }
 
 std::string RegularFile::readUpTo(std::int64_t limit) {
   const auto most = static_cast<std::size_t>(limit) + 1;
@@ -65,7 +61,7 @@ std::string RegularFile::readUpTo(std::int64_t limit) {
   bytes.reserve(std::min(most, static_cast<std::size_t>(std::max<std::int64_t>(size_, 0))));
   char buffer[1 << 16];
   while (bytes.size() < most) {
-    const ssize_t n = ::read(fd_, buffer, std::min(sizeof buffer, most - bytes.size()));
+    const long n = platform::readSome(fd_, buffer, std::min(sizeof buffer, most - bytes.size()));
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -90,11 +86,11 @@ std::string readText(const std::string& path) {
 }
 
 void writeText(const std::string& path, const std::string& text) {
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  Fd fd(platform::openTruncated(platform::pathFromUtf8(path), 0644));
   if (fd.get() < 0) throw systemError("open", path, errno);
   std::string_view rest = text;
   while (!rest.empty()) {
-    const ssize_t n = ::write(fd.get(), rest.data(), rest.size());
+    const long n = platform::writeSome(fd.get(), rest.data(), rest.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       throw systemError("write", path, errno);

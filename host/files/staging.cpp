@@ -1,17 +1,13 @@
 #include "host/files/staging.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
-#include <optional>
 #include <random>
 #include <system_error>
 
 #include "host/files/base64.h"
 #include "host/files/file_name.h"
+#include "platform/file_io.h"
+#include "platform/private_files.h"
 #include "service/error.h"
 
 namespace pelaso::files {
@@ -21,32 +17,18 @@ constexpr const char* kFolderName = "pelaso-chat-paste";
 constexpr int kNameAttempts = 10000;
 
 Error systemError(const char* op, const std::filesystem::path& path, int error) {
-  return Error(std::string(op) + " " + path.string() + ": " +
+  return Error(std::string(op) + " " + platform::utf8FromPath(path) + ": " +
                std::generic_category().message(error));
+}
+
+Error systemError(const char* op, const std::filesystem::path& path, std::error_code error) {
+  return Error(std::string(op) + " " + platform::utf8FromPath(path) + ": " + error.message());
 }
 
 // The folder exists, is a real folder of ours, and only we can enter it. A folder of that name
 // left by someone else is refused rather than written into.
 void prepareFolder(const std::filesystem::path& dir) {
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) throw systemError("mkdir", dir, errno);
-  struct stat st {};
-  if (::lstat(dir.c_str(), &st) != 0) throw systemError("mkdir", dir, errno);
-  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) throw systemError("mkdir", dir, EEXIST);
-  if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) {
-    throw systemError("chmod", dir, errno);
-  }
-}
-
-// $XDG_RUNTIME_DIR when it is an absolute path to a folder of ours that only we can enter.
-std::optional<std::filesystem::path> runtimeFolder() {
-  const char* value = std::getenv("XDG_RUNTIME_DIR");
-  if (value == nullptr || value[0] != '/') return std::nullopt;
-  struct stat st {};
-  if (::lstat(value, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-      (st.st_mode & 077) != 0) {
-    return std::nullopt;
-  }
-  return std::filesystem::path(value);
+  if (auto err = platform::preparePrivateFolder(dir)) throw systemError("mkdir", dir, err);
 }
 
 // The system's temporary folder: TMPDIR when set, else /tmp. Never throws.
@@ -66,14 +48,17 @@ std::filesystem::path StagingFolder::dir() {
     prepareFolder(dir_);  // removed meanwhile: made again, under the same name
     return dir_;
   }
-  if (auto runtime = runtimeFolder()) {
+  if (auto runtime = platform::privateRuntimeFolder()) {
     prepareFolder(*runtime / kFolderName);
     dir_ = *runtime / kFolderName;
     return dir_;
   }
-  std::string pattern = (temporaryFolder() / (std::string(kFolderName) + "-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw systemError("mkdir", pattern, errno);
-  dir_ = pattern;  // mkdtemp made it owner-only
+  std::filesystem::path made;
+  if (auto err = platform::makeUniquePrivateFolder(temporaryFolder(),
+                                                   std::string(kFolderName) + "-", made)) {
+    throw systemError("mkdir", made, err);
+  }
+  dir_ = made;
   return dir_;
 }
 
@@ -85,15 +70,15 @@ std::string StagingFolder::stageBytes(std::string_view name, std::string_view by
   std::filesystem::path path;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
-    path = folder / (std::to_string(number(random)) + "-" + base);
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    path = folder / platform::pathFromUtf8(std::to_string(number(random)) + "-" + base);
+    fd = platform::createNewFile(path, 0600);
     if (fd < 0 && (errno != EEXIST || attempt >= kNameAttempts)) {
       throw systemError("open", path, errno);
     }
   }
   std::string failure;
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    const long n = platform::writeSome(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       failure = systemError("write", path, errno).what();
@@ -101,9 +86,10 @@ std::string StagingFolder::stageBytes(std::string_view name, std::string_view by
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  if (::close(fd) != 0 && failure.empty()) failure = systemError("close", path, errno).what();
+  if (platform::closeFile(fd) != 0 && failure.empty())
+    failure = systemError("close", path, errno).what();
   if (!failure.empty()) throw Error(failure);  // the partial file goes with the folder
-  return path.string();
+  return platform::utf8FromPath(path);
 }
 
 std::string StagingFolder::stageBase64(std::string_view name, std::string_view data) {

@@ -1,8 +1,9 @@
 // The private staging folder: data that exists only in the page (a pasted or dropped clipboard
 // image) becomes a local file there, so it can be uploaded like any other. The folder is
 // "pelaso-chat-paste" in the user's runtime folder ($XDG_RUNTIME_DIR, which only the user can
-// enter); without one, a folder of a new random name made owner-only in the temporary folder, so
-// another local user can neither read it nor put one there first. It is removed at shutdown.
+// enter; on Windows the user's temporary folder, with an owner-only ACL); without one, a folder of
+// a new random name made owner-only in the temporary folder, so another local user can neither
+// read it nor put one there first. It is removed at shutdown. Paths in and out are UTF-8.
 #pragma once
 
 #include <filesystem>

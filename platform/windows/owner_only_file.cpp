@@ -21,18 +21,6 @@ namespace {
 
 std::error_code lastError() { return {static_cast<int>(GetLastError()), std::system_category()}; }
 
-// Runs `make` with owner-only security, or returns the error of making it.
-template <typename Make>
-std::error_code withOwnerOnly(bool folder, Make make) {
-  std::optional<OwnerOnlySecurity> security;
-  try {
-    security.emplace(folder);
-  } catch (const std::runtime_error&) {
-    return lastError();
-  }
-  return make(security->attributes());
-}
-
 }  // namespace
 
 OwnerOnlySecurity::OwnerOnlySecurity(bool folder) {

@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
 
@@ -27,6 +29,19 @@ class OwnerOnlySecurity {
   LocalMemory<void> descriptor_;
   SECURITY_ATTRIBUTES attributes_{};
 };
+
+// Runs `make` with owner-only security attributes (for a folder or a file) and returns its error,
+// or the Win32 error of making the attributes.
+template <typename Make>
+std::error_code withOwnerOnly(bool folder, Make make) {
+  std::optional<OwnerOnlySecurity> security;
+  try {
+    security.emplace(folder);
+  } catch (const std::runtime_error&) {
+    return {static_cast<int>(GetLastError()), std::system_category()};
+  }
+  return make(security->attributes());
+}
 
 // Makes `dir` and every missing parent owner-only; folders that exist keep their ACLs.
 // Returns the Win32 error (system_category) of the first failure.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the Windows build needs on a Debian 12 machine (as root, or through sudo): the
-# mingw-w64 cross compiler (posix threads), Wine to run the results (Xvfb for its tray), NSIS and
-# osslsigncode for the installer and its signatures, and the
+# mingw-w64 cross compiler (posix threads), Wine to run the results (Xvfb for its tray), icotool
+# for the program's icon, NSIS and osslsigncode for the installer and its signatures, and the
 # bookworm source lines that `apt-get source` fetches the cross-built libraries from.
 set -euo pipefail
 
@@ -10,7 +10,7 @@ sudo_cmd=()
 apt_locked() { "${sudo_cmd[@]}" flock /tmp/apt.lock "$@"; }
 
 packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
-  dpkg-dev cmake make perl xz-utils xvfb nsis osslsigncode)
+  dpkg-dev cmake make perl xz-utils xvfb icoutils nsis osslsigncode)
 sources=/etc/apt/sources.list.d/pelaso-windows-src.sources
 need_update=0
 if [ ! -f "$sources" ]; then

@@ -7,6 +7,9 @@
 #include <sstream>
 
 #include "tests/support/temp_dir.h"
+#ifdef _WIN32
+#include "platform/paths.h"
+#endif
 
 namespace pelaso {
 namespace {
@@ -23,11 +26,14 @@ void writeFile(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// Modes on Linux; on Windows the owner-only ACL is tests/windows/owner_only_file_test's.
+#ifndef _WIN32
 mode_t modeOf(const std::filesystem::path& path) {
   struct stat st {};
   ::stat(path.c_str(), &st);
   return st.st_mode & 0777;
 }
+#endif
 
 TEST(Settings, SaveWritesTheSixKeysInOrderWithTwoBlankIndentAndNoLineEnd) {
   test::TempDir dir;
@@ -48,9 +54,11 @@ TEST(Settings, SaveWritesTheSixKeysInOrderWithTwoBlankIndentAndNoLineEnd) {
             "  \"relay_id\": \"0123456789abcdef0123456789abcdef\",\n"
             "  \"relay_enabled\": true\n"
             "}");
+#ifndef _WIN32
   EXPECT_EQ(modeOf(file), 0600u);
   EXPECT_EQ(modeOf(file.parent_path()), 0700u);
   EXPECT_EQ(modeOf(file.parent_path().parent_path()), 0700u);
+#endif
   EXPECT_EQ(loadSettings(file), s);
 }
 
@@ -58,10 +66,14 @@ TEST(Settings, SaveReplacesAnOpenFileAndTightensItsMode) {
   test::TempDir dir;
   auto file = dir.path() / "settings.json";
   writeFile(file, "{\"email\": \"old@x.id\", \"junk\": 1}");
+#ifndef _WIN32
   ::chmod(file.c_str(), 0644);
+#endif
   ASSERT_FALSE(saveSettings(file, Settings{.email = "new@x.id"}));
   EXPECT_EQ(loadSettings(file).email, "new@x.id");
+#ifndef _WIN32
   EXPECT_EQ(modeOf(file), 0600u);
+#endif
   // No temporary files are left beside it.
   int entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
@@ -141,8 +153,15 @@ TEST(Settings, LoadIsTolerant) {
 }
 
 TEST(Settings, PathIsInTheConfigFolder) {
+#ifdef _WIN32
+  // The roaming application data, as the shell names it.
+  const auto config = platform::userConfigDir();
+  ASSERT_TRUE(config);
+  EXPECT_EQ(settingsPath(), *config / "pelaso-chat" / "settings.json");
+#else
   ::setenv("XDG_CONFIG_HOME", "/tmp/pelaso-conf", 1);
   EXPECT_EQ(settingsPath(), std::filesystem::path("/tmp/pelaso-conf/pelaso-chat/settings.json"));
+#endif
 }
 
 }  // namespace

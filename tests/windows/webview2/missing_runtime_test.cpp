@@ -6,35 +6,18 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "platform/windows/wide_text.h"
 #include "tests/windows/child_process.h"
+#include "tests/windows/message_box.h"
 
 namespace pelaso::test {
 namespace {
 
 using platform::windows::toUtf8;
 using platform::windows::toWide;
-
-// The message box with `title`, once it is on the screen (a guard against a hang only).
-HWND waitForBox(const std::wstring& title) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (HWND box = FindWindowW(L"#32770", title.c_str()); box && IsWindowVisible(box)) return box;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return nullptr;
-}
-
-std::wstring textOf(HWND window) {
-  wchar_t text[1024] = {};
-  GetWindowTextW(window, text, static_cast<int>(std::size(text)));
-  return text;
-}
 
 TEST(Webview2MissingRuntime, BoxOffersTheDownloadPageAndTheProgramEndsCleanly) {
   struct Case {
@@ -50,12 +33,11 @@ TEST(Webview2MissingRuntime, BoxOffersTheDownloadPageAndTheProgramEndsCleanly) {
                        {std::string("id.pelaso.ChatProbe.") + c.name, toUtf8(title)});
     HWND box = waitForBox(title);
     ASSERT_NE(box, nullptr) << "no message box came up";
-    // The box's text (its static control, id 0xFFFF) and its two buttons.
-    EXPECT_EQ(textOf(GetDlgItem(box, 0xFFFF)), platform::webview2::kMissingRuntimeText);
+    // The box's text and its two buttons.
+    EXPECT_EQ(messageOf(box), platform::webview2::kMissingRuntimeText);
     ASSERT_NE(GetDlgItem(box, IDYES), nullptr);
     ASSERT_NE(GetDlgItem(box, IDNO), nullptr);
-    PostMessageW(box, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(box, c.button)));
+    press(box, c.button);
 
     std::string output;
     for (std::string line = probe.readLine(); !line.empty(); line = probe.readLine()) {
@@ -80,8 +62,7 @@ TEST(Webview2MissingRuntime, SecondLaunchEndsWithoutABox) {
   EXPECT_EQ(second.readLine(), "ended");
   EXPECT_EQ(second.wait(), 0u);
   EXPECT_EQ(FindWindowW(L"#32770", (title + L" lagi").c_str()), nullptr);
-  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(box, IDNO)));
+  press(box, IDNO);
   EXPECT_EQ(first.readLine(), "ended");
   EXPECT_EQ(first.wait(), 0u);
 }

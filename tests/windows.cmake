@@ -193,7 +193,7 @@ if(TARGET pelaso_platform_webview2)
 endif()
 add_dependencies(windows_program_tests pelaso-chat)
 pelaso_windows_tests(windows_program_tests "windows."
-  RESOURCE_LOCK "pelaso_program_lock;pelaso_user_proxy")
+  RESOURCE_LOCK "pelaso_program_lock;pelaso_user_proxy;pelaso_display")
 
 # The installer (packaging/windows/): built around two versions of a stand-in program, installed,
 # updated and removed under Wine in a prefix of its own, and signed with a throwaway certificate.

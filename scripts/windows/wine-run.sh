@@ -3,6 +3,12 @@
 # CMAKE_CROSSCOMPILING_EMULATOR with the prefix as its first argument:
 #   scripts/windows/wine-run.sh <wine-prefix> program.exe [arguments...]
 # The prefix is made on first use. Wine's own messages are off; the program's output is kept.
+#
+# Under parallel load Wine now and then leaves a program that has finished hanging in its exit
+# (the process waits on the wine server for good, its output complete). A test program is
+# finished once Google Test printed its summary, a listing once it printed its list: if the
+# program has not ended 30 s after that, it is ended here (its result stands as printed: ctest
+# judges the Windows tests by their output).
 set -euo pipefail
 [ $# -ge 2 ] || { echo "usage: $0 <wine-prefix> program.exe [arguments...]" >&2; exit 2; }
 export WINEPREFIX=$1
@@ -10,4 +16,38 @@ shift
 export WINEDEBUG=-all
 # No Mono or Gecko installer prompts while the prefix is made: the tests need neither.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-exec wine "$@"
+
+grace=30
+listing=0
+for arg in "$@"; do [ "$arg" = "--gtest_list_tests" ] && listing=1; done
+
+fifo=$(mktemp -u "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+mkfifo "$fifo"
+wine "$@" >"$fifo" 2>&1 &
+pid=$!
+exec 3<"$fifo"
+rm -f "$fifo"
+
+finished_at=
+while :; do
+  line=
+  IFS= read -r -t 5 line <&3 && status=0 || status=$?
+  if ((status == 0)); then
+    printf '%s\n' "$line"
+    if [[ $line =~ ^\[==========\]\ [0-9]+\ tests?\ from\ .*\ ran\. ]] || ((listing)); then
+      finished_at=$SECONDS
+    fi
+    continue
+  fi
+  [ -n "$line" ] && printf '%s' "$line"
+  ((status > 128)) || break # the end of the output
+  if [ -n "$finished_at" ] && ((SECONDS - finished_at > grace)) && kill -0 "$pid" 2>/dev/null; then
+    echo "wine-run: $(basename "$1") printed its results but had not ended ${grace} s later: ended" >&2
+    kill "$pid" 2>/dev/null || true
+    break
+  fi
+done
+exec 3<&-
+set +e
+wait "$pid"
+exit $?

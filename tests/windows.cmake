@@ -153,9 +153,11 @@ add_executable(windows_tray_tests
 target_include_directories(windows_tray_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
 target_link_libraries(windows_tray_tests PRIVATE
   pelaso_platform_windows shell32 shlwapi ole32 uuid user32 gdi32 windowscodecs GTest::gtest_main)
-# One display for the tests that show windows: the tray's, the dialogs' and the message boxes'
-# never run at the same time (side by side, a message box and the balloons held each other up).
-pelaso_windows_tests(windows_tray_tests "windows." RESOURCE_LOCK pelaso_display)
+# One lock for what the user's session holds once: the display (the tray's, the dialogs' and the
+# message boxes' tests never run at the same time: side by side, a message box and the balloons
+# held each other up, or for good), the program's single-instance lock and the user's proxy
+# setting. One name, as a list does not survive the test discovery's properties.
+pelaso_windows_tests(windows_tray_tests "windows." RESOURCE_LOCK pelaso_user_session)
 
 # The host's platform-free tests (no simulator, no POSIX peer) and its local files on Windows.
 add_executable(windows_host_tests
@@ -178,7 +180,7 @@ pelaso_windows_tests(windows_host_tests "host." RESOURCE_LOCK pelaso_user_classe
 # The user's proxy setting in the registry, read through WinHTTP; the program reads it too.
 add_executable(windows_proxy_tests ${dir}/windows/system_proxy_test.cpp)
 target_link_libraries(windows_proxy_tests PRIVATE pelaso_platform_windows advapi32 GTest::gtest_main)
-pelaso_windows_tests(windows_proxy_tests "windows." RESOURCE_LOCK pelaso_user_proxy)
+pelaso_windows_tests(windows_proxy_tests "windows." RESOURCE_LOCK pelaso_user_session)
 
 # The real program: its output and one running copy per user (the program's own lock: one test at
 # a time).
@@ -193,7 +195,7 @@ if(TARGET pelaso_platform_webview2)
 endif()
 add_dependencies(windows_program_tests pelaso-chat)
 pelaso_windows_tests(windows_program_tests "windows."
-  RESOURCE_LOCK "pelaso_program_lock;pelaso_user_proxy;pelaso_display")
+  RESOURCE_LOCK pelaso_user_session)
 
 # The installer (packaging/windows/): built around two versions of a stand-in program, installed,
 # updated and removed under Wine in a prefix of its own, and signed with a throwaway certificate.
@@ -274,7 +276,7 @@ if(TARGET pelaso_platform_webview2)
   target_link_libraries(windows_webview2_tests PRIVATE
     pelaso_platform_webview2 pelaso_test_child_process user32 GTest::gtest_main)
   add_dependencies(windows_webview2_tests webview2_shell_probe)
-  pelaso_windows_tests(windows_webview2_tests "windows." RESOURCE_LOCK pelaso_display)
+  pelaso_windows_tests(windows_webview2_tests "windows." RESOURCE_LOCK pelaso_user_session)
   # The answers to the page's requests, against stand-ins for the view's objects.
   add_executable(windows_webview2_answer_tests
     ${dir}/windows/webview2/resource_answers_test.cpp ${CMAKE_SOURCE_DIR}/platform/embedded_assets.cpp)

@@ -66,6 +66,18 @@ fi
   { echo "build-installer: --wait-seconds takes 1 to 9999" >&2; exit 2; }
 [ -f "$program" ] || { echo "build-installer: no program at $program" >&2; exit 1; }
 [ -z "$loader" ] || [ -f "$loader" ] || { echo "build-installer: no loader at $loader" >&2; exit 1; }
+# The loader ships with its licence text: beside it (as the build puts it) or the package's own.
+license=""
+if [ -n "$loader" ]; then
+  for candidate in "$(dirname "$loader")/WebView2Loader-LICENSE.txt" \
+    "$(dirname "$loader")/../../../LICENSE.txt"; do
+    [ -f "$candidate" ] && { license=$candidate; break; }
+  done
+  [ -n "$license" ] || {
+    echo "build-installer: no licence text beside $loader (WebView2Loader-LICENSE.txt, the LICENSE.txt of Microsoft.Web.WebView2)" >&2
+    exit 1
+  }
+fi
 command -v makensis >/dev/null || { echo "build-installer: makensis missing (Debian: nsis)" >&2; exit 1; }
 
 signing=0
@@ -88,7 +100,9 @@ defines=(-DVERSION="$version" -DPROGRAM="$stage/pelaso-chat.exe" -DOUTFILE="$out
   -DWAIT_TICKS=$((wait_seconds * 10)))
 if [ -n "$loader" ]; then
   cp "$loader" "$stage/WebView2Loader.dll"
-  defines+=(-DWEBVIEW2_LOADER="$stage/WebView2Loader.dll")
+  cp "$license" "$stage/WebView2Loader-LICENSE.txt"
+  defines+=(-DWEBVIEW2_LOADER="$stage/WebView2Loader.dll"
+    -DWEBVIEW2_LICENSE="$stage/WebView2Loader-LICENSE.txt")
 fi
 if [ "$signing" = 1 ]; then
   sign_in_place "$stage/pelaso-chat.exe"

@@ -2,6 +2,7 @@
 ; Built by packaging/windows/build-installer.sh, which passes:
 ;   /DVERSION=major.minor.patch   /DPROGRAM=<pelaso-chat.exe>   /DOUTFILE=<setup.exe>
 ;   /DWEBVIEW2_LOADER=<WebView2Loader.dll>   (optional: installed beside the program)
+;   /DWEBVIEW2_LICENSE=<licence text>        (with the loader: its licence, installed beside it)
 ;   /DSIGN_COMMAND=<command %1>              (optional: signs the uninstaller before it is packed)
 ;   /DWAIT_TICKS=<n>                         (optional: looks for a running copy, 100 ms apart)
 ;
@@ -154,6 +155,7 @@ Section "Pelaso Chat" SecMain
   File "/oname=${EXE}" "${PROGRAM}"
   !ifdef WEBVIEW2_LOADER
     File "/oname=WebView2Loader.dll" "${WEBVIEW2_LOADER}"
+    File "/oname=WebView2Loader-LICENSE.txt" "${WEBVIEW2_LICENSE}"
   !endif
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\${EXE}" "" "$INSTDIR\${EXE}" 0
@@ -206,6 +208,7 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   Delete "$INSTDIR\${EXE}"
   Delete "$INSTDIR\WebView2Loader.dll"
+  Delete "$INSTDIR\WebView2Loader-LICENSE.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegValue HKCU "${RUN_KEY}" "${RUN_VALUE}"

@@ -35,6 +35,9 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Pelaso Test Signing
 openssl pkcs12 -export -inkey "$work/sign-key.pem" -in "$work/sign-cert.pem" \
   -passout "pass:$password" -out "$work/sign.p12"
 printf 'MZ not really the WebView2 loader\n' >"$work/WebView2Loader.dll"
+mkdir -p "$work/bare"
+cp "$work/WebView2Loader.dll" "$work/bare/WebView2Loader.dll"
+printf 'the loader licence\n' >"$work/WebView2Loader-LICENSE.txt"
 
 PELASO_WINDOWS_SIGN_PKCS12=$work/sign.p12 PELASO_WINDOWS_SIGN_PASSWORD=$password \
   "$build_installer" --program "$old_program" --version 0.1.0 \
@@ -42,6 +45,10 @@ PELASO_WINDOWS_SIGN_PKCS12=$work/sign.p12 PELASO_WINDOWS_SIGN_PASSWORD=$password
   >"$work/build-0.1.0.log" 2>&1
 check "builds the signed installer" test -s "$work/pelaso-chat-setup-0.1.0.exe" ||
   cat "$work/build-0.1.0.log"
+! "$build_installer" --program "$new_program" --version 0.2.0 \
+  --webview2-loader "$work/bare/WebView2Loader.dll" --out "$work/unlicensed-setup.exe" \
+  >"$work/build-unlicensed.log" 2>&1
+check "a loader without its licence text is refused" test ! -e "$work/unlicensed-setup.exe"
 "$build_installer" --program "$new_program" --version 0.2.0 \
   --out "$work/pelaso-chat-setup-0.2.0.exe" >"$work/build-0.2.0.log" 2>&1
 check "builds an unsigned installer" test -s "$work/pelaso-chat-setup-0.2.0.exe" ||
@@ -85,6 +92,8 @@ check "installs the program under %LOCALAPPDATA%\\Programs\\Pelaso Chat" \
   test "$(installed_version)" = 0.1.0
 check "the WebView2 loader lies beside the program" \
   cmp -s "$instdir/WebView2Loader.dll" "$work/WebView2Loader.dll"
+check "with its licence text" \
+  cmp -s "$instdir/WebView2Loader-LICENSE.txt" "$work/WebView2Loader-LICENSE.txt"
 check "the installed program is signed" verifies "$instdir/pelaso-chat.exe"
 check "the uninstaller is signed" verifies "$instdir/uninstall.exe"
 check "a silent install starts nothing" test ! -e "$log"

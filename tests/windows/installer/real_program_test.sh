@@ -37,6 +37,8 @@ check "the Start-menu shortcut points at an installed pelaso-chat.exe" test -f "
 check "the installed program is the app" \
   test "$(wine "$program" --version 2>/dev/null | tr -d '\r')" = "pelaso-chat dev"
 check "the WebView2 loader lies beside it" test -s "$(dirname "$program")/WebView2Loader.dll"
+check "with the SDK's licence text" \
+  grep -q "Copyright (C) Microsoft Corporation" "$(dirname "$program")/WebView2Loader-LICENSE.txt"
 
 wine "$program" >"$work/program.out" 2>"$work/program.err" &
 program_pid=$!

@@ -4,11 +4,13 @@
 #   scripts/windows/wine-run.sh <wine-prefix> program.exe [arguments...]
 # The prefix is made on first use. Wine's own messages are off; the program's output is kept.
 #
-# Under parallel load Wine now and then leaves a program that has finished hanging in its exit
-# (the process waits on the wine server for good, its output complete). A test program is
-# finished once Google Test printed its summary, a listing once it printed its list: if the
-# program has not ended 30 s after that, it is ended here (its result stands as printed: ctest
-# judges the Windows tests by their output).
+# The program's output goes through this script, so that a Wine process the program started
+# (the wine server's helpers, which live on) cannot keep ctest's pipe open after the program
+# ended: ctest would wait for it until the test's time limit. And under parallel load Wine now
+# and then leaves a program that has finished hanging in its exit: a test program is finished
+# once Google Test printed its summary, a listing once it printed its list; if the program has
+# not ended 30 s after that, it is ended here (its result stands as printed: ctest judges the
+# Windows tests by their output).
 set -euo pipefail
 [ $# -ge 2 ] || { echo "usage: $0 <wine-prefix> program.exe [arguments...]" >&2; exit 2; }
 export WINEPREFIX=$1
@@ -41,7 +43,10 @@ while :; do
   fi
   [ -n "$line" ] && printf '%s' "$line"
   ((status > 128)) || break # the end of the output
-  if [ -n "$finished_at" ] && ((SECONDS - finished_at > grace)) && kill -0 "$pid" 2>/dev/null; then
+  # The program ended but its output is still open: a Wine process it started (the server's
+  # helpers) holds it. What the program wrote has been read.
+  kill -0 "$pid" 2>/dev/null || break
+  if [ -n "$finished_at" ] && ((SECONDS - finished_at > grace)); then
     echo "wine-run: $(basename "$1") printed its results but had not ended ${grace} s later: ended" >&2
     kill "$pid" 2>/dev/null || true
     break

@@ -4,10 +4,10 @@
 
 #include <atomic>
 #include <future>
-#include <latch>
 
 #include "service/error.h"
 #include "service/unsent.h"
+#include "tests/support/latch.h"
 
 namespace pelaso {
 namespace {
@@ -82,9 +82,9 @@ TEST_F(BridgeTest, DispatchAnswersEveryCallOffTheCallingThread) {
 // Network calls that hang hold only the network workers: quick calls and dialogs still answer,
 // and closing waits for what is in flight, then refuses everything after.
 TEST_F(BridgeTest, QuickCallsAndDialogsNeverWaitBehindNetworkCalls) {
-  std::latch service{1};
-  std::latch dialogShown{1};
-  std::latch userAnswers{1};
+  test::Latch service{1};
+  test::Latch dialogShown{1};
+  test::Latch userAnswers{1};
   bridge.expose("Slow", [&](const nlohmann::json&) {
     service.wait();
     return std::string("null");

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <future>
-#include <latch>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -17,6 +16,7 @@
 #include "platform/headless/headless_shell.h"
 #include "platform/headless/memory_secret_store.h"
 #include "tests/support/http_peer.h"
+#include "tests/support/latch.h"
 #include "tests/support/temp_dir.h"
 
 namespace pelaso {
@@ -291,8 +291,8 @@ class GatedStore final : public platform::SecretStore {
 
  private:
   platform::MemorySecretStore inner_;
-  std::latch entered_{1};
-  std::latch open_{1};
+  test::Latch entered_{1};
+  test::Latch open_{1};
 };
 
 TEST_F(QuitTest, TheCredentialStoreIsWrittenOutsideTheClientsLock) {

@@ -53,7 +53,8 @@ if [ ! -f "$wine_prefix/system.reg" ]; then
   wine wineboot --init
   wineserver -w
 fi
-wineserver -p10
+# (Exit 2: one still runs for this prefix, left by an earlier run's last programs; it serves.)
+wineserver -p10 || [ $? = 2 ]
 # The tray tests need a display: a private Xvfb for this run, stopped by its id when the step ends.
 display_file=$build/xvfb-display
 rm -f "$display_file"

@@ -195,7 +195,7 @@ if(TARGET pelaso_platform_webview2)
 endif()
 add_dependencies(windows_program_tests pelaso-chat)
 pelaso_windows_tests(windows_program_tests "windows."
-  RESOURCE_LOCK pelaso_user_session)
+  RESOURCE_LOCK pelaso_user_session RUN_SERIAL TRUE)
 
 # The installer (packaging/windows/): built around two versions of a stand-in program, installed,
 # updated and removed under Wine in a prefix of its own, and signed with a throwaway certificate.
@@ -276,7 +276,10 @@ if(TARGET pelaso_platform_webview2)
   target_link_libraries(windows_webview2_tests PRIVATE
     pelaso_platform_webview2 pelaso_test_child_process user32 GTest::gtest_main)
   add_dependencies(windows_webview2_tests webview2_shell_probe)
-  pelaso_windows_tests(windows_webview2_tests "windows." RESOURCE_LOCK pelaso_user_session)
+  # Alone: while its message box is up, a program of another test that touches the desktop (the
+  # host's start, a tray) can wait for it, and both reach their time limits.
+  pelaso_windows_tests(windows_webview2_tests "windows." RESOURCE_LOCK pelaso_user_session
+    RUN_SERIAL TRUE)
   # The answers to the page's requests, against stand-ins for the view's objects.
   add_executable(windows_webview2_answer_tests
     ${dir}/windows/webview2/resource_answers_test.cpp ${CMAKE_SOURCE_DIR}/platform/embedded_assets.cpp)

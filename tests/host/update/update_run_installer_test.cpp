@@ -14,7 +14,7 @@
 namespace pelaso::test {
 namespace {
 
-constexpr const char* kInstallerName = "pelaso-chat-setup-0.4.0.exe";
+constexpr const char* kDownloadedSetup = "pelaso-chat-setup-0.4.0.exe";
 
 // The installer and its folder admit only the user: mode 0700 on Linux, an owner-only DACL on
 // Windows (as Wine reports it there).
@@ -78,7 +78,7 @@ TEST_F(InstallUpdate, StartsOnlyAnInstallerWhoseDigestMatches) {
       const auto starts = launcher.starts();
       ASSERT_EQ(static_cast<int>(starts.size()), startsBefore + 1);
       const auto& started = starts.back();
-      EXPECT_EQ(started.program.filename(), kInstallerName);
+      EXPECT_EQ(started.program.filename(), kDownloadedSetup);
       const auto folder = started.program.parent_path();
       EXPECT_EQ(folder.parent_path(), dir.path());
       EXPECT_TRUE(folders.insert(folder).second) << "a new folder for every download";
